@@ -1,0 +1,42 @@
+// The interface a renderer implements. HostGraphics hands it every call in absolute screen
+// coordinates (translation applied); anchors and transforms are passed as given for the backend to resolve.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "host/draw/FontRole.h"
+#include "host/draw/HostImage.h"
+
+struct HostRect {
+  int x = 0, y = 0, w = 0, h = 0;
+  // Closed rectangle: both edges count as inside.
+  bool containsClosed(int px, int py) const { return px >= x && px <= x + w && py >= y && py <= y + h; }
+  bool operator==(const HostRect&) const = default;
+};
+
+class RenderBackend {
+public:
+  virtual ~RenderBackend() = default;
+  virtual void beginFrame(int /*width*/, int /*height*/) {}
+  virtual void endFrame() {}
+  virtual void fill(int x, int y, int w, int h, uint32_t rgb, float alpha) = 0;
+  virtual void image(const HostImage& img, int x, int y, int anchor) = 0;
+  virtual void region(const HostImage& img, int sx, int sy, int w, int h, int transform, int x, int y, int anchor,
+                      bool clipToImage) = 0;
+  virtual void text(std::string_view text, int x, int y, int align, FontRole font, std::optional<FontRole> shadow,
+                    std::optional<FontRole> border) = 0;
+  virtual void clip(const HostRect& r) = 0;
+  virtual void icon(int iconId, int x, int y, int transform, int anchor) = 0;
+};
+
+class NullBackend final : public RenderBackend {
+public:
+  void fill(int, int, int, int, uint32_t, float) override {}
+  void image(const HostImage&, int, int, int) override {}
+  void region(const HostImage&, int, int, int, int, int, int, int, int, bool) override {}
+  void text(std::string_view, int, int, int, FontRole, std::optional<FontRole>, std::optional<FontRole>) override {}
+  void clip(const HostRect&) override {}
+  void icon(int, int, int, int, int) override {}
+};

@@ -1,0 +1,87 @@
+// The game screen: per-frame order of the game's update and paint, with the client's hook points.
+#include "host/game/HostGameScreen.h"
+
+#include "host/HostHooks.h"
+#include "host/draw/HostGraphics.h"
+#include "host/game/HostTileMap.h"
+#include "host/input/HostCanvas.h"
+#include "host/toolkit/HostModTools.h"
+#include "host/ui/HostChat.h"
+
+HostGameScreen& HostGameScreen::gI() {
+  static HostGameScreen screen;
+  instance = &screen;
+  return screen;
+}
+
+void HostGameScreen::loadImages() {
+  static bool loaded = false;
+  if (loaded) return;
+  loaded = true;
+  statusPanelImage = HostCanvas::loadImage("/mainimage/status_panel.png");
+  autoMenuImage = HostCanvas::loadImage("/mainimage/auto_menu.png");
+  buttonImage = HostCanvas::loadImage("/mainimage/button.png");
+  buttonFocusImage = HostCanvas::loadImage("/mainimage/button_focus.png");
+}
+
+void HostGameScreen::startYesNoPopup(const std::string& info, HostCommandPtr yes, HostCommandPtr no) {
+  if (!HostHooks::makeYesNoPopup) return;
+  yesNoPopup = HostHooks::makeYesNoPopup();
+  if (yesNoPopup) yesNoPopup->setPopUp(info, std::move(yes), std::move(no));
+}
+
+void HostGameScreen::loadCamera(bool full, int x, int y) {
+  HostCharacter* me = HostCharacter::me();
+  int cx = x >= 0 ? x : (me ? me->x : 0);
+  int cy = y >= 0 ? y : (me ? me->y : 0);
+  int tx = cx - HostCanvas::halfWidth;
+  int ty = cy - HostCanvas::halfHeight;
+  if (full) {
+    cameraX = tx;
+    cameraY = ty;
+  } else {
+    cameraX += (tx - cameraX) / 4;
+    cameraY += (ty - cameraY) / 4;
+  }
+}
+
+void HostGameScreen::update() {
+  loadImages();
+  // The popup may end itself in its update; hold it until the call returns.
+  if (auto popup = yesNoPopup) popup->update();
+  if (HostModTools::updateSwitch) {
+    if (HostHooks::travelUpdate) HostHooks::travelUpdate();
+    HostModTools::update();
+  }
+  bool journey = HostHooks::isJourneyRunning && HostHooks::isJourneyRunning();
+  if (!journey && HostHooks::hunterUpdate) HostHooks::hunterUpdate();
+}
+
+void HostGameScreen::updateKey() {
+  // Accepting an invitation: "#" (or "y" on a full keyboard), or a tap on its button.
+  if (auto popup = yesNoPopup; popup && popup->cmdYes) {
+    bool accept = (HostCanvas::keyPressed[HostKey::SLOT_HASH] && !captchaMob) ||
+                  (HostCanvas::isTouch && HostCanvas::pointerJustReleased && popup->cmdYes->isPointerPressInside());
+    if (accept) {
+      HostCanvas::keyPressed[HostKey::SLOT_HASH] = false;
+      yesNoPopup.reset();
+      popup->cmdYes->performAction();
+      return;
+    }
+  }
+  updateCommands();
+}
+
+void HostGameScreen::paint(HostGraphics& g) {
+  HostCanvas::paintWorldBackground(g);
+  if (statusPanelImage) g.drawImage(statusPanelImage, 0, 0, 0);
+  if (autoMenuImage) g.drawImage(autoMenuImage, 0, HostGraphics::imageHeight(statusPanelImage), 0);
+  HostModTools::paint(g);
+  if (captchaMob && HostHooks::captchaPaint) {
+    HostCharacter* me = HostCharacter::me();
+    HostHooks::captchaPaint(g, me ? me->x : 0, me ? me->y : 0);
+  }
+  if (HostHooks::gameScreenPaintEnd) HostHooks::gameScreenPaintEnd(g);
+}
+
+void HostGameScreen::onChatFromMe(const std::string&, const std::string&) {}

@@ -1,0 +1,80 @@
+// HostGameScreen: the screen on which the game is played: the map, the characters, the HUD, and the
+// update and paint points of the client layer.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/draw/HostImage.h"
+#include "host/game/HostCharacter.h"
+#include "host/ui/HostCommand.h"
+#include "host/ui/HostScreen.h"
+
+// The invitation popup in the upper right corner; the client provides it through HostHooks.
+class HostYesNoPopup {
+public:
+  virtual ~HostYesNoPopup() = default;
+  virtual void setPopUp(const std::string& info, HostCommandPtr yes, HostCommandPtr no) = 0;
+  virtual void update() = 0;
+  virtual void paint(HostGraphics& g) = 0;
+  HostCommandPtr cmdYes;
+  HostCommandPtr cmdNo;
+};
+
+struct HostItemMap {
+  int itemMapID = 0;
+  int templateId = 0;
+  int x = 0, y = 0;        // map px
+  int ownerId = -1;        // -1: anyone may pick it
+  int pickAttempts = 0;
+};
+
+struct HostMonster {
+  int mobId = 0;
+  int templateId = 0;
+  int x = 0, y = 0;
+  int hp = 1, hpMax = 1;
+  bool isSuper = false;
+};
+
+struct HostMagicTree {
+  bool isUpdating = false;
+  int beans = 0;
+};
+
+class HostGameScreen : public HostScreen, public HostChatListener {
+public:
+  static HostGameScreen& gI();            // creates the one game screen on first use
+  static inline HostGameScreen* instance = nullptr;
+
+  void update() override;
+  void updateKey() override;
+  void paint(HostGraphics& g) override;
+  void onChatFromMe(const std::string& text, const std::string& to) override;
+  void onCancelChat() override {}
+
+  // Makes a new invitation popup (replacing any earlier one) and fills it.
+  static void startYesNoPopup(const std::string& info, HostCommandPtr yes, HostCommandPtr no);
+  // Puts the camera on (x, y), or on the player's character for -1; full = no easing.
+  static void loadCamera(bool full, int x, int y);
+
+  static inline std::shared_ptr<HostYesNoPopup> yesNoPopup;
+  static inline bool captchaMob = false;       // a captcha creature is shown
+  static inline std::string captchaInput;      // keys typed for the captcha so far
+  static inline HostMagicTree magicTree;
+  static inline int cameraX = 0, cameraY = 0;  // map px at the screen's top-left
+  static inline std::vector<HostCharacter> charsInMap;
+  static inline std::vector<HostItemMap> itemsOnMap;
+  static inline std::vector<HostNpc> npcs;
+  static inline std::vector<HostMonster> monsters;
+  static inline bool isAutoPlay = false;
+  static inline const HostImage* statusPanelImage = nullptr;
+  static inline const HostImage* autoMenuImage = nullptr;
+  static inline const HostImage* buttonImage = nullptr;
+  static inline const HostImage* buttonFocusImage = nullptr;
+  static inline const HostImage* captchaImage = nullptr;
+
+  // Loads the HUD images (once).
+  static void loadImages();
+};

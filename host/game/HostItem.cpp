@@ -1,0 +1,118 @@
+// Item templates, options and the item data loader.
+#include "host/game/HostItem.h"
+
+#include <fstream>
+#include <sstream>
+#include <unordered_map>
+
+#include <nlohmann/json.hpp>
+
+#include "host/text/HostText.h"
+#include "host/util/HostLog.h"
+
+namespace {
+
+// unordered_map nodes never move, so pointers handed out stay valid while the entry exists.
+std::unordered_map<int, HostItemTemplate>& items() {
+  static std::unordered_map<int, HostItemTemplate> t;
+  return t;
+}
+std::unordered_map<int, HostItemOptionTemplate>& options() {
+  static std::unordered_map<int, HostItemOptionTemplate> t;
+  return t;
+}
+
+}  // namespace
+
+std::optional<HostItemOption> HostItemOption::make(int id, int param) {
+  const HostItemOptionTemplate* t = HostItemTemplates::option(id);
+  if (!t) return std::nullopt;
+  return HostItemOption(t, param);
+}
+
+std::string HostItemOption::optionText() const {
+  return HostText::replaceAll(template_->name, "#", std::to_string(param_));
+}
+
+std::string HostItemOption::optionColor() const {
+  std::string text = optionText();
+  if (!text.empty() && text.front() == '$') text.erase(0, 1);
+  return text;
+}
+
+const HostItemTemplate* HostItemTemplates::get(int id) {
+  auto it = items().find(id);
+  return it == items().end() ? nullptr : &it->second;
+}
+
+const HostItemOptionTemplate* HostItemTemplates::option(int id) {
+  auto it = options().find(id);
+  return it == options().end() ? nullptr : &it->second;
+}
+
+void HostItemTemplates::add(HostItemTemplate t) { items()[t.id] = std::move(t); }
+void HostItemTemplates::addOption(HostItemOptionTemplate t) { options()[t.id] = std::move(t); }
+void HostItemTemplates::clear() {
+  items().clear();
+  options().clear();
+}
+int HostItemTemplates::count() { return static_cast<int>(items().size()); }
+
+bool HostItemTemplates::loadJson(std::string_view json) {
+  nlohmann::json doc = nlohmann::json::parse(json, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) {
+    HostLog::error("item data: not a JSON object");
+    return false;
+  }
+  std::unordered_map<int, HostItemTemplate> newItems;
+  std::unordered_map<int, HostItemOptionTemplate> newOptions;
+  if (auto it = doc.find("items"); it != doc.end() && it->is_array()) {
+    for (const auto& e : *it) {
+      if (!e.is_object() || !e.contains("id") || !e["id"].is_number_integer()) {
+        HostLog::warn("item data: item entry without integer id skipped");
+        continue;
+      }
+      try {
+        HostItemTemplate t;
+        t.id = e["id"].get<int>();
+        t.name = HostText::sanitizeUtf8(e.value("name", std::string()));
+        t.iconId = e.value("iconId", 0);
+        t.description = HostText::sanitizeUtf8(e.value("description", std::string()));
+        t.type = e.value("type", 0);
+        newItems[t.id] = std::move(t);
+      } catch (const nlohmann::json::exception& ex) {
+        HostLog::warn(std::string("item data: bad item entry skipped: ") + ex.what());
+      }
+    }
+  }
+  if (auto it = doc.find("options"); it != doc.end() && it->is_array()) {
+    for (const auto& e : *it) {
+      if (!e.is_object() || !e.contains("id") || !e["id"].is_number_integer()) {
+        HostLog::warn("item data: option entry without integer id skipped");
+        continue;
+      }
+      try {
+        HostItemOptionTemplate t;
+        t.id = e["id"].get<int>();
+        t.name = HostText::sanitizeUtf8(e.value("name", std::string()));
+        newOptions[t.id] = std::move(t);
+      } catch (const nlohmann::json::exception& ex) {
+        HostLog::warn(std::string("item data: bad option entry skipped: ") + ex.what());
+      }
+    }
+  }
+  items() = std::move(newItems);
+  options() = std::move(newOptions);
+  return true;
+}
+
+bool HostItemTemplates::loadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    HostLog::error("item data: cannot open " + path);
+    return false;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return loadJson(ss.str());
+}

@@ -1,0 +1,22 @@
+// Info lines at the top of the game screen and the wait indicator.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <string>
+
+class HostGraphics;
+
+class HostInfo {
+public:
+  static void showWait() { waitShown = true; }
+  static void hideWait() { waitShown = false; }
+  // Every info text passes the filter first (the travel front end reads it), then is shown.
+  static void addTopInfo(const std::string& text);
+  static void paint(HostGraphics& g);
+
+  static inline bool waitShown = false;
+  static inline std::deque<std::string> topInfos;              // newest last; at most kMaxLines
+  static inline std::function<void(const std::string&)> filter;  // installed by the client
+  static constexpr size_t kMaxLines = 4;
+};

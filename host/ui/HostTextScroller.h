@@ -1,0 +1,17 @@
+// One line of text that scrolls sideways when it is wider than its box.
+#pragma once
+
+#include <string_view>
+
+#include "host/draw/HostFont.h"
+
+class HostGraphics;
+
+class HostTextScroller {
+public:
+  static void reset() { offset = 0, pause = 0; }
+  static void paint(HostGraphics& g, std::string_view text, int x, int y, int w, int h, const HostFont& font);
+
+  static inline int offset = 0;   // px the text has moved left
+  static inline int pause = 0;    // frames to wait at either end
+};

@@ -1,0 +1,35 @@
+// The captions the host itself shows. The client points them at its text table; the host has
+// built-in Vietnamese fallbacks so it works on its own.
+#pragma once
+
+#include <functional>
+#include <string>
+
+enum class HostTextId { OK, CANCEL, YES, NO, CLOSE, PLEASEWAIT, LOST_CONNECTION, CONNECTING, SELECT, ACCEPT };
+
+class HostTexts {
+public:
+  static std::string get(HostTextId id) {
+    if (lookup) {
+      std::string s = lookup(id);
+      if (!s.empty()) return s;
+    }
+    return fallback(id);
+  }
+  static std::string fallback(HostTextId id) {
+    switch (id) {
+      case HostTextId::OK: return "OK";
+      case HostTextId::CANCEL: return "Hủy";
+      case HostTextId::YES: return "Có";
+      case HostTextId::NO: return "Không";
+      case HostTextId::CLOSE: return "Đóng";
+      case HostTextId::PLEASEWAIT: return "Xin chờ";
+      case HostTextId::LOST_CONNECTION: return "Mất kết nối với máy chủ.";
+      case HostTextId::CONNECTING: return "Đang kết nối";
+      case HostTextId::SELECT: return "Chọn";
+      case HostTextId::ACCEPT: return "Đồng ý";
+    }
+    return {};
+  }
+  static inline std::function<std::string(HostTextId)> lookup;  // installed by the client
+};
