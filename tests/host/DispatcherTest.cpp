@@ -1,1 +1,82 @@
+// Dispatcher routing and error handling; the request service over the test connection.
 #include <gtest/gtest.h>
+
+#include "host/net/HostDispatcher.h"
+#include "host/net/HostRequests.h"
+#include "host/net/HostSession.h"
+#include "host/game/HostCharacter.h"
+
+TEST(HostDispatcher, RoutesByCommandAndDropsAMessageWhoseHandlerFails) {
+  std::vector<int> seen;
+  HostDispatcher::registerHandler(104, [&](HostMessage& m) { seen.push_back(m.reader().readInt()); });
+  int failures = 0;
+  HostDispatcher::registerHandler(-24, [](HostMessage& m) { m.reader().readInt(); });
+  HostDispatcher::registerFailureHandler(-24, [&] { ++failures; });
+
+  HostMessage ok(104, {0, 0, 0, 7});
+  HostMessage cut(104, {0, 0});
+  HostMessage mapInfo(-24, {1});
+  HostMessage unknown(55, {});
+  HostDispatcher::dispatch(ok);
+  EXPECT_NO_THROW(HostDispatcher::dispatch(cut));
+  EXPECT_NO_THROW(HostDispatcher::dispatch(mapInfo));
+  EXPECT_NO_THROW(HostDispatcher::dispatch(unknown));
+  EXPECT_EQ(seen, std::vector<int>{7});
+  EXPECT_EQ(failures, 1);
+}
+
+TEST(HostDispatcher, QueueIsDispatchedInOrderAndBoundedPerCall) {
+  std::vector<int8_t> order;
+  for (int8_t c : {1, 2, 3}) HostDispatcher::registerHandler(c, [&order, c](HostMessage&) { order.push_back(c); });
+  for (int8_t c : {1, 2, 3, 1}) HostDispatcher::enqueue(std::make_unique<HostMessage>(c));
+  HostDispatcher::readingPaused = true;
+  EXPECT_EQ(HostDispatcher::dispatchPending(), 0);
+  HostDispatcher::readingPaused = false;
+  EXPECT_EQ(HostDispatcher::dispatchPending(3), 3);
+  EXPECT_EQ(HostDispatcher::pendingCount(), 1u);
+  EXPECT_EQ(HostDispatcher::dispatchPending(), 1);
+  EXPECT_EQ(order, (std::vector<int8_t>{1, 2, 3, 1}));
+}
+
+TEST(HostRequests, PayloadsOfTheHostRequests) {
+  TestConnection conn;
+  HostSession::connection = &conn;
+  auto me = std::make_unique<HostCharacter>();
+  me->x = 300, me->y = -2;
+  HostCharacter::setMe(std::move(me));
+  auto& r = HostRequests::instance();
+  r.useItem(0, 1, 7, -1);
+  r.useItem(0, 1, -1, 0x1234);
+  r.requestMapSelect(3);
+  r.pickItem(513);
+  r.requestChangeZone(4, -1);
+  r.charMove();
+  r.magicTree(1);
+  r.transportNow();
+  struct Expect {
+    int8_t cmd;
+    std::vector<uint8_t> payload;
+  } expected[] = {{-43, {0, 1, 7}},       {-43, {0, 1, 0xFF, 0x12, 0x34}}, {-91, {3}}, {-20, {0x02, 0x01}},
+                  {21, {4}},               {-7, {0x01, 0x2C, 0xFF, 0xFE}},   {-34, {1}}, {-105, {}}};
+  ASSERT_EQ(conn.sent.size(), std::size(expected));
+  for (size_t i = 0; i < conn.sent.size(); ++i) {
+    EXPECT_EQ(conn.sent[i].cmd, expected[i].cmd) << i;
+    EXPECT_EQ(conn.sent[i].payload, expected[i].payload) << i;
+  }
+  HostSession::connection = nullptr;
+}
+
+TEST(HostRequests, NothingIsUsedWhileDeadAndFailedSendsAreSwallowed) {
+  TestConnection conn;
+  HostSession::connection = &conn;
+  auto me = std::make_unique<HostCharacter>();
+  me->state = HostCharacter::STATE_DEAD;
+  HostCharacter::setMe(std::move(me));
+  HostRequests::instance().useItem(0, 1, 2, -1);
+  EXPECT_TRUE(conn.sent.empty());
+  conn.failSends = true;
+  auto msg = std::make_unique<HostMessage>(103);
+  EXPECT_NO_THROW(HostRequests::instance().sendFeatureMessage(std::move(msg)));
+  HostSession::connection = nullptr;
+  EXPECT_NO_THROW(HostRequests::instance().sendFeatureMessage(std::make_unique<HostMessage>(104)));
+}
