@@ -4,9 +4,12 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
+class HostBossEntry;
 class HostGraphics;
 class HostYesNoPopup;
+struct HostItem;
 
 struct HostHooks {
   // Canvas update, after the dialog, menu and panel: true = the hub took this frame's input.
@@ -33,4 +36,18 @@ struct HostHooks {
   static inline std::function<int(int platformKey)> mapKey;
   // Every raw client key code pressed while the game screen has the input (toolkit bindings).
   static inline std::function<bool(int code)> gameKey;
+
+  // Automation toolkit: a boss record from a VIP chat line (nullptr for a malformed announcement) and
+  // the client's filing of every VIP chat line.
+  static inline std::function<std::shared_ptr<HostBossEntry>(const std::string& line)> makeBossEntry;
+  static inline std::function<void(const std::string& line)> handleChatVip;
+  // The waypoint jumps of the toolkit's keys and buttons: 0 left, 1 centre, 2 right.
+  static inline std::function<void(int position)> waypointJump;
+  // The return trip after death, started by the toolkit's go-back command.
+  static inline std::function<void()> goBack;
+  // A choice in the map-transport page of the side panel (entry index).
+  static inline std::function<void(int selected)> selectMapTrans;
+  // The bag page's "Auto Sử Dụng" and "Auto Mua" commands for an item.
+  static inline std::function<void(const HostItem& item)> autoUseItem;
+  static inline std::function<void(const HostItem& item)> autoBuyItem;
 };
