@@ -1,0 +1,207 @@
+// The build's server settings, the server list format and the saved choice, the record store, and
+// scene tab switching.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "host/game/HostServerList.h"
+#include "host/input/HostCanvas.h"
+#include "host/platform/HostScenes.h"
+#include "resources/mResources.h"
+#include "screens/Management.h"
+#include "tests/screens/ScreensTestSupport.h"
+#include "tests/support/TestHost.h"
+
+namespace {
+
+// Wires the server list to the text table as the client does, and counts the loads.
+struct TextHooks {
+  TextHooks() {
+    HostServerList::loadLanguage = [this](int8_t l) {
+      loads.push_back(l);
+      mResources::loadLanguague(l);
+    };
+    HostServerList::currentLanguage = [] { return mResources::language; };
+  }
+  ~TextHooks() {
+    HostServerList::loadLanguage = nullptr;
+    HostServerList::currentLanguage = nullptr;
+  }
+  std::vector<int> loads;
+};
+
+}  // namespace
+
+TEST(Management, BuiltInListNamesTheLocalDevServer) {
+  EXPECT_EQ(Management::IpServer, "Torvane:127.0.0.1:14445:0,0,0");
+  EXPECT_FALSE(Management::LinkWeb.empty());
+  HostServerListData d = HostServerList::parse(Management::IpServer);
+  ASSERT_EQ(d.servers.size(), 1u);
+  EXPECT_EQ(d.servers[0].name, "Torvane");
+  EXPECT_EQ(d.servers[0].address, "127.0.0.1");
+  EXPECT_EQ(d.servers[0].port, 14445);
+  EXPECT_EQ(d.servers[0].language, 0);
+  EXPECT_EQ(d.textLanguage, 0);
+  EXPECT_EQ(d.defaultServer, 0);
+}
+
+TEST(Management, ServerListFormat) {
+  HostServerListData d = HostServerList::parse(" A:a.example:1000: 0 ,B:b.example:2000:1,0,1 ");
+  ASSERT_EQ(d.servers.size(), 2u);
+  EXPECT_EQ(d.servers[0].name, "A");
+  EXPECT_EQ(d.servers[0].port, 1000);
+  EXPECT_EQ(d.servers[0].language, 0);
+  EXPECT_EQ(d.servers[1].address, "b.example");
+  EXPECT_EQ(d.servers[1].port, 2000);
+  EXPECT_EQ(d.servers[1].language, 1);
+  EXPECT_EQ(d.textLanguage, 0);
+  EXPECT_EQ(d.defaultServer, 1);
+
+  // Malformed input degrades: bad entries are skipped, bad trailing numbers become 0.
+  struct Case {
+    const char* list;
+    size_t servers;
+    int8_t defaultServer;
+  };
+  const Case cases[] = {
+      {"", 0, 0},
+      {"A:a:1:0", 0, 0},                    // one field: nothing read
+      {"0,0", 0, 0},                        // two fields, no server
+      {"A:a:99999:0,B:b:2:0,0,0", 1, 0},    // port past 16-bit signed
+      {"A:a:x:0,B:b:2:7,C:c:3,0,0", 0, 0},  // bad port, bad language, three parts
+      {"A:a:1:0,0,zz", 1, 0},               // bad default server
+      {"A:a:1:0,B:b:2:2,3,-1", 2, -1},      // the list's own default, checked when applied
+  };
+  for (const Case& c : cases) {
+    HostServerListData r = HostServerList::parse(c.list);
+    EXPECT_EQ(r.servers.size(), c.servers) << c.list;
+    EXPECT_EQ(r.defaultServer, c.defaultServer) << c.list;
+  }
+  HostServerList::apply(HostServerList::parse("A:a:1:0,B:b:2:2,3,-1"));
+  EXPECT_EQ(HostServerList::selectedIndex, 0);
+  EXPECT_EQ(HostServerList::countByLanguage[2], 1);
+}
+
+TEST(Management, StartSavesTheBuiltInListAndLoadsTheTexts) {
+  TestHost host;
+  ScratchRecords records;
+  TextHooks hooks;
+  HostServerList::builtInList = "A:a:1000:0,B:b:2000:1,0,1";
+  HostServerList::start();
+  EXPECT_EQ(HostServerList::names, (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(HostServerList::selectedIndex, 1);
+  EXPECT_EQ(hooks.loads, (std::vector<int>{0}));
+  EXPECT_TRUE(HostCanvas::resourcesLoaded);
+  EXPECT_EQ(HostRecordStore::get(HostServerList::kListKey), HostServerList::builtInList);
+
+  // A saved list wins over a changed built-in one on the next start.
+  HostServerList::builtInList = "C:c:3000:0,0,0";
+  HostRecordStore::useDirectory(records.dir);
+  HostServerList::start();
+  EXPECT_EQ(HostServerList::names.size(), 2u);
+}
+
+TEST(Management, SelectingSavesTheChoiceAndReloadsTextsOnlyForAnotherLanguage) {
+  TestHost host;
+  ScratchRecords records;
+  TextHooks hooks;
+  int connects = 0;
+  HostServerList::onSelectServer = [&] { ++connects; };
+  HostServerList::builtInList = "A:a:1000:0,B:b:2000:1,0,0";
+  HostServerList::start();
+  ASSERT_EQ(hooks.loads.size(), 1u);
+
+  HostServerList::selectedIndex = 0;
+  HostServerList::selectServer();
+  EXPECT_EQ(hooks.loads.size(), 1u);  // same language: no reload
+  EXPECT_EQ(connects, 1);
+  EXPECT_EQ(HostCanvas::currentDialog, HostCanvas::messageDialog);  // the wait dialog
+
+  HostServerList::selectedIndex = 1;
+  HostServerList::selectServer();
+  EXPECT_EQ(hooks.loads, (std::vector<int>{0, 1}));
+  EXPECT_EQ(mResources::language, 1);
+  EXPECT_EQ(HostRecordStore::get(HostServerList::kSelectKey), "1");
+
+  // The choice survives a restart.
+  HostRecordStore::useDirectory(records.dir);
+  HostServerList::selectedIndex = 0;
+  HostServerList::start();
+  EXPECT_EQ(HostServerList::selectedIndex, 1);
+
+  // An index outside the list does nothing.
+  HostServerList::selectedIndex = 5;
+  HostServerList::selectServer();
+  EXPECT_EQ(connects, 2);
+  EXPECT_EQ(HostRecordStore::get(HostServerList::kSelectKey), "1");
+  HostServerList::onSelectServer = nullptr;
+}
+
+TEST(Management, SavedChoiceOutsideTheListFallsBackOnTheDefault) {
+  TestHost host;
+  ScratchRecords records;
+  HostRecordStore::put(HostServerList::kSelectKey, "9");
+  HostServerList::builtInList = "A:a:1000:0,B:b:2000:1,0,1";
+  HostServerList::start();
+  EXPECT_EQ(HostServerList::selectedIndex, 1);
+}
+
+TEST(Management, RecordStoreWritesAtomicallyAndSurvivesADamagedFile) {
+  ScratchRecords records;
+  EXPECT_FALSE(HostRecordStore::get("svselect"));
+  EXPECT_TRUE(HostRecordStore::put("svselect", "2"));
+  EXPECT_TRUE(HostRecordStore::put("name", "Máy chủ 1"));
+  EXPECT_TRUE(std::filesystem::exists(HostRecordStore::filePath()));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(HostRecordStore::filePath()).concat(".tmp")));
+  HostRecordStore::useDirectory(records.dir);  // as a new run
+  EXPECT_EQ(HostRecordStore::get("svselect"), "2");
+  EXPECT_EQ(HostRecordStore::get("name"), "Máy chủ 1");
+  EXPECT_TRUE(HostRecordStore::remove("name"));
+  EXPECT_FALSE(HostRecordStore::get("name"));
+
+  for (const char* garbage : {"{\"svselect\": ", "[1,2,3]", "\xff\xfe garbage"}) {
+    {
+      std::ofstream out(HostRecordStore::filePath(), std::ios::binary | std::ios::trunc);
+      out << garbage;
+    }
+    HostRecordStore::useDirectory(records.dir);
+    EXPECT_FALSE(HostRecordStore::get("svselect")) << garbage;
+    EXPECT_TRUE(HostRecordStore::put("svselect", "0"));
+    // The unreadable file is kept aside, not overwritten.
+    std::ifstream kept(std::filesystem::path(HostRecordStore::filePath()).concat(".damaged"), std::ios::binary);
+    std::string content((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(content, garbage);
+    HostRecordStore::useDirectory(records.dir);
+    EXPECT_EQ(HostRecordStore::get("svselect"), "0");
+  }
+}
+
+TEST(Management, RecordStoreFolderFollowsXdgDataHome) {
+  HostRecordStore::useDirectory({});
+  ::setenv("XDG_DATA_HOME", "/tmp/xdg-test", 1);
+  EXPECT_EQ(HostRecordStore::directory(), std::filesystem::path("/tmp/xdg-test/torvane"));
+  ::unsetenv("XDG_DATA_HOME");
+  ::setenv("HOME", "/home/player", 1);
+  EXPECT_EQ(HostRecordStore::directory(), std::filesystem::path("/home/player/.local/share/torvane"));
+}
+
+TEST(Management, ChangeTabLoadsTheSceneOnlyWhenMissing) {
+  HostScenes::loadSingle("VEMA");
+  Management::ChangeTab(0);
+  EXPECT_EQ(Management::tab, TabType::Tab1);
+  EXPECT_EQ(HostScenes::sceneCount(), 1);
+
+  HostScenes::loadSingle("Lobby");
+  std::vector<std::string> loaded;
+  HostScenes::onLoaded = [&](const std::string& n) { loaded.push_back(n); };
+  Management::ChangeTab(0);
+  EXPECT_EQ(loaded, (std::vector<std::string>{"VEMA"}));
+  ASSERT_EQ(HostScenes::sceneCount(), 2);
+  EXPECT_EQ(HostScenes::sceneName(0), "Lobby");  // additive: nothing unloaded
+  EXPECT_EQ(HostScenes::sceneName(1), "VEMA");
+  Management::ChangeTab(0);
+  EXPECT_EQ(HostScenes::sceneCount(), 2);
+  Management::ChangeTab(3);  // outside the tables: ignored
+  EXPECT_EQ(HostScenes::sceneCount(), 2);
+  HostScenes::onLoaded = nullptr;
+}
