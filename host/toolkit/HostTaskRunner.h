@@ -1,0 +1,71 @@
+// HostTaskRunner: tasks that wait between their steps without holding up the frame loop. A task is a
+// coroutine; the game screen's update pumps the runner, so every step of a task runs on the game
+// thread, and its waits follow HostClock (virtual in tests).
+#pragma once
+
+#include <coroutine>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class HostTaskRunner {
+ public:
+  // The coroutine type of a task: `HostTaskRunner::Task trip() { co_await HostTaskRunner::sleep(500); }`.
+  class Task {
+   public:
+    struct promise_type {
+      int64_t wakeAtMs = 0;  // HostClock time at which the task continues
+      Task get_return_object() { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }
+      std::suspend_always initial_suspend() noexcept { return {}; }
+      std::suspend_always final_suspend() noexcept { return {}; }
+      void return_void() {}
+      void unhandled_exception();
+    };
+    using Handle = std::coroutine_handle<promise_type>;
+    Task(Task&& o) noexcept : h_(o.h_) { o.h_ = nullptr; }
+    Task(const Task&) = delete;
+    Task& operator=(const Task&) = delete;
+    Task& operator=(Task&&) = delete;
+    ~Task() {
+      if (h_) h_.destroy();
+    }
+    Handle release() {
+      Handle h = h_;
+      h_ = nullptr;
+      return h;
+    }
+
+   private:
+    explicit Task(Handle h) : h_(h) {}
+    Handle h_;
+  };
+
+  // co_await sleep(ms): the task continues in the first pump at least ms later.
+  struct Sleep {
+    int64_t ms;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Task::Handle h) const noexcept;
+    void await_resume() const noexcept {}
+  };
+  static Sleep sleep(int64_t ms) { return Sleep{ms}; }
+
+  // Starts a task under a name, replacing (ending) a running task of the same name. Its first step
+  // runs at once, on the caller's (game) thread.
+  static void start(const std::string& name, Task task);
+  // Ends the named task at its current wait; nothing when none runs.
+  static void cancel(const std::string& name);
+  static bool isRunning(const std::string& name);
+  // Continues every task whose wait is over; called once per frame from the game screen's update.
+  static void pump();
+  static void cancelAll();
+
+ private:
+  struct Entry {
+    std::string name;
+    Task::Handle handle;
+    bool cancelled = false;
+  };
+  static void resume(size_t index);
+  static inline std::vector<Entry> tasks_;  // running tasks in start order
+  static inline Task::Handle current_{};    // the task being resumed
+};
