@@ -6,6 +6,7 @@
 #include "host/game/HostTileMap.h"
 #include "host/input/HostCanvas.h"
 #include "host/toolkit/HostModTools.h"
+#include "host/toolkit/HostTaskRunner.h"
 #include "host/ui/HostChat.h"
 
 HostGameScreen& HostGameScreen::gI() {
@@ -49,6 +50,7 @@ void HostGameScreen::update() {
   loadImages();
   // The popup may end itself in its update; hold it until the call returns.
   if (auto popup = yesNoPopup) popup->update();
+  HostTaskRunner::pump();
   if (HostModTools::updateSwitch) {
     if (HostHooks::travelUpdate) HostHooks::travelUpdate();
     HostModTools::update();
@@ -69,6 +71,7 @@ void HostGameScreen::updateKey() {
       return;
     }
   }
+  if (HostModTools::updateKey()) return;
   updateCommands();
 }
 
