@@ -63,6 +63,7 @@ void HostGameScreen::updateKey() {
   // Accepting an invitation: "#" (or "y" on a full keyboard), or a tap on its button.
   if (auto popup = yesNoPopup; popup && popup->cmdYes) {
     bool accept = (HostCanvas::keyPressed[HostKey::SLOT_HASH] && !captchaMob) ||
+                  (HostTextField::isQwerty && (HostCanvas::lastKeyCode == 'y' || HostCanvas::lastKeyCode == 'Y')) ||
                   (HostCanvas::isTouch && HostCanvas::pointerJustReleased && popup->cmdYes->isPointerPressInside());
     if (accept) {
       HostCanvas::keyPressed[HostKey::SLOT_HASH] = false;

@@ -107,6 +107,7 @@ void HostCanvas::pressKey(int code) {
     }
     return;
   }
+  lastKeyCode = code;
   int slot = slotOf(code);
   setSlot(slot, true);
   // Desktop builds scroll lists with their own slots for the arrow keys.
@@ -268,5 +269,6 @@ void HostCanvas::endFrame() {
   pointerJustReleased = false;
   wheelDelta = 0;
   clearKeyPressed();
+  lastKeyCode = 0;
   ++frameTick;
 }

@@ -55,6 +55,7 @@ public:
   static inline int wheelDelta = 0;                      // wheel steps this frame, positive = away from the user
   static inline bool keyPressed[HostKey::SLOT_COUNT] = {};
   static inline bool keyHold[HostKey::SLOT_COUNT] = {};
+  static inline int lastKeyCode = 0;                     // client key code of the last key pressed this frame; 0 none
   static constexpr int kDragThreshold = 8;              // px a press may move and stay a click
 
   // Pointer down or just released, at a point of the closed rectangle (both edges inside).
