@@ -1,0 +1,92 @@
+# The game's art: every SVG under assets/ is rasterised with rsvg-convert for the zoom levels 1 to 4
+# into ${TORVANE_RESOURCE_ROOT}/x<zoom>/<same path>.png. An SVG's own size is its logical size (zoom 1).
+# Resource paths are lower case, as the image loader lower-cases every logical path.
+set(TORVANE_RESOURCE_ROOT ${CMAKE_BINARY_DIR}/res)
+set(TORVANE_ART_DIR ${CMAKE_CURRENT_LIST_DIR})
+
+find_program(RSVG_CONVERT rsvg-convert)
+if(NOT RSVG_CONVERT)
+  message(WARNING "rsvg-convert not found (Debian package librsvg2-bin): the art is not built")
+  return()
+endif()
+
+file(GLOB_RECURSE _art_sources CONFIGURE_DEPENDS RELATIVE ${TORVANE_ART_DIR} ${TORVANE_ART_DIR}/*.svg)
+
+# Small item images: one per item icon id of the server's content when it lists them, else ids 0-15.
+# An id without art of its own gets the generic item image.
+set(_item_ids)
+set(_items_json ${PROJECT_SOURCE_DIR}/server/content/items.json)
+if(EXISTS ${_items_json})
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_items_json})
+  file(READ ${_items_json} _items_text)
+  string(JSON _root_type ERROR_VARIABLE _err TYPE "${_items_text}")
+  set(_items_member "")
+  if(_root_type STREQUAL "OBJECT")
+    string(JSON _items_type ERROR_VARIABLE _err TYPE "${_items_text}" items)
+    if(_items_type STREQUAL "ARRAY")
+      set(_items_member items)
+    endif()
+  endif()
+  if(_root_type STREQUAL "ARRAY" OR _items_member)
+    string(JSON _count ERROR_VARIABLE _err LENGTH "${_items_text}" ${_items_member})
+    if(NOT _err AND _count GREATER 0)
+      math(EXPR _last "${_count} - 1")
+      foreach(_i RANGE ${_last})
+        foreach(_key iconId icon_id icon id)
+          string(JSON _id ERROR_VARIABLE _err GET "${_items_text}" ${_items_member} ${_i} ${_key})
+          if(NOT _err AND _id MATCHES "^[0-9]+$")
+            list(APPEND _item_ids ${_id})
+            break()
+          endif()
+        endforeach()
+      endforeach()
+    endif()
+  endif()
+  if(NOT _item_ids)
+    message(WARNING "${_items_json}: no item icon ids found; small images for ids 0-15 are built")
+  endif()
+endif()
+if(NOT _item_ids)
+  foreach(_i RANGE 15)
+    list(APPEND _item_ids ${_i})
+  endforeach()
+endif()
+list(REMOVE_DUPLICATES _item_ids)
+
+# Pairs "<svg source>|<png path under x<zoom>>".
+set(_art_jobs)
+foreach(_src IN LISTS _art_sources)
+  if(_src MATCHES "^smallimage/")
+    continue()
+  endif()
+  string(REGEX REPLACE "\\.svg$" ".png" _png ${_src})
+  string(TOLOWER ${_png} _png)
+  list(APPEND _art_jobs "${_src}|${_png}")
+endforeach()
+foreach(_id IN LISTS _item_ids)
+  if(EXISTS ${TORVANE_ART_DIR}/smallimage/${_id}.svg)
+    list(APPEND _art_jobs "smallimage/${_id}.svg|smallimage/${_id}.png")
+  else()
+    list(APPEND _art_jobs "smallimage/generic_item.svg|smallimage/${_id}.png")
+  endif()
+endforeach()
+
+set(_art_outputs)
+foreach(_job IN LISTS _art_jobs)
+  string(REPLACE "|" ";" _pair ${_job})
+  list(GET _pair 0 _src)
+  list(GET _pair 1 _png)
+  foreach(_zoom RANGE 1 4)
+    set(_out ${TORVANE_RESOURCE_ROOT}/x${_zoom}/${_png})
+    get_filename_component(_out_dir ${_out} DIRECTORY)
+    add_custom_command(
+      OUTPUT ${_out}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${_out_dir}
+      COMMAND ${RSVG_CONVERT} --zoom=${_zoom} --format=png --output=${_out} ${TORVANE_ART_DIR}/${_src}
+      DEPENDS ${TORVANE_ART_DIR}/${_src}
+      COMMENT "Art x${_zoom}: ${_png}"
+      VERBATIM)
+    list(APPEND _art_outputs ${_out})
+  endforeach()
+endforeach()
+add_custom_target(torvane_art ALL DEPENDS ${_art_outputs})

@@ -1,0 +1,257 @@
+// SdlBackend: creation, drawing with anchors, transforms, clip and zoom, text and screenshots.
+#include "host/sdl/SdlBackend.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "host/draw/HostGraphics.h"
+#include "host/sdl/SdlSystem.h"
+#include "host/util/HostLog.h"
+
+namespace {
+
+constexpr int kMaxOutput = 1 << 26;  // px; far outside any screen, and safe to add to
+
+SDL_Texture* textureOf(const HostImage& img) { return reinterpret_cast<SDL_Texture*>(img.native); }
+
+int alignedLeft(int x, int w, int align) {
+  if (align == 1) return x - w;
+  if (align == 2) return x - w / 2;
+  return x;
+}
+
+}  // namespace
+
+// [SECTION] Creation and parts
+std::unique_ptr<SdlBackend> SdlBackend::create(const SdlBackendConfig& config) {
+  std::unique_ptr<SdlBackend> b(new SdlBackend());
+  b->width_ = std::max(1, config.width);
+  b->height_ = std::max(1, config.height);
+  b->zoom_ = std::clamp(config.zoom, 1, 4);
+  const int ow = b->width_ * b->zoom_, oh = b->height_ * b->zoom_;
+  const bool video = !config.headless;
+  if (!SdlSystem::acquire(video)) return nullptr;
+  b->systemAcquired_ = true;
+  b->videoAcquired_ = video;
+
+  if (config.headless) {
+    b->surface_ = SDL_CreateRGBSurfaceWithFormat(0, ow, oh, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (b->surface_) b->renderer_ = SDL_CreateSoftwareRenderer(b->surface_);
+  } else {
+    // Letterboxed scaling when the window is resized; the art itself is drawn 1:1 at the window's size.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    b->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ow, oh,
+                                  SDL_WINDOW_RESIZABLE);
+    if (b->window_) {
+      Uint32 flags = SDL_RENDERER_ACCELERATED;
+      if (config.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
+      b->renderer_ = SDL_CreateRenderer(b->window_, -1, flags);
+      if (!b->renderer_) {
+        HostLog::warn(std::string("no accelerated renderer (") + SDL_GetError() + "); drawing in software");
+        b->renderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_SOFTWARE);
+      }
+      if (b->renderer_) SDL_RenderSetLogicalSize(b->renderer_, ow, oh);
+    }
+  }
+  if (!b->renderer_) {
+    HostLog::error(std::string("SDL renderer could not be made: ") + SDL_GetError());
+    return nullptr;  // the destructor releases what was made
+  }
+  b->fonts_ = std::make_unique<SdlFonts>(b->zoom_, config.fontDirs);
+  std::string root = config.resourceRoot.empty() ? SdlImageLoader::builtResourceRoot() : config.resourceRoot;
+  b->images_ = std::make_unique<SdlImageLoader>(b->renderer_, std::move(root), b->zoom_);
+  b->textCache_ = std::make_unique<SdlTextCache>(b->renderer_, *b->fonts_, config.textCacheEntries);
+  b->clipPx_ = {0, 0, ow, oh};
+  return b;
+}
+
+SdlBackend::~SdlBackend() {
+  // Textures and fonts go before the renderer and the libraries that own them.
+  icons_.clear();
+  textCache_.reset();
+  images_.reset();
+  fonts_.reset();
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (surface_) SDL_FreeSurface(surface_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (systemAcquired_) SdlSystem::release(videoAcquired_);
+}
+
+SdlBackendStats SdlBackend::stats() const {
+  SdlBackendStats s;
+  const auto& t = textCache_->stats();
+  s.textRenders = t.textRenders;
+  s.textTexturesCreated = t.texturesCreated;
+  s.textCacheHits = t.hits;
+  s.imageTexturesCreated = images_->texturesCreated();
+  return s;
+}
+
+void SdlBackend::toLogical(int& x, int& y) const {
+  auto floorDiv = [](int v, int d) { return v >= 0 ? v / d : -((-v + d - 1) / d); };
+  x = floorDiv(x, zoom_);
+  y = floorDiv(y, zoom_);
+}
+
+int SdlBackend::out(int v) const {
+  long long p = static_cast<long long>(v) * zoom_;
+  return static_cast<int>(std::clamp<long long>(p, -kMaxOutput, kMaxOutput));
+}
+
+bool SdlBackend::visible(const SDL_Rect& r) const {
+  return r.w > 0 && r.h > 0 && clipPx_.w > 0 && clipPx_.h > 0 && r.x < clipPx_.x + clipPx_.w && r.x + r.w > clipPx_.x &&
+         r.y < clipPx_.y + clipPx_.h && r.y + r.h > clipPx_.y;
+}
+
+// [SECTION] RenderBackend
+void SdlBackend::beginFrame(int width, int height) {
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  clip({0, 0, width, height});
+}
+
+void SdlBackend::endFrame() {
+  if (!screenshot_.empty()) {
+    savePng(screenshot_);
+    screenshot_.clear();
+  }
+  SDL_RenderPresent(renderer_);
+}
+
+void SdlBackend::clip(const HostRect& r) {
+  clipPx_ = {out(r.x), out(r.y), out(std::max(r.w, 0)), out(std::max(r.h, 0))};
+  // An empty clip draws nothing; visible() skips every draw, the renderer's clip is left as it was.
+  if (clipPx_.w > 0 && clipPx_.h > 0) SDL_RenderSetClipRect(renderer_, &clipPx_);
+}
+
+void SdlBackend::fill(int x, int y, int w, int h, uint32_t rgb, float alpha) {
+  if (!(alpha > 0.0f)) return;  // also NaN
+  SDL_Rect r{out(x), out(y), out(w), out(h)};
+  if (!visible(r)) return;
+  const auto a = static_cast<Uint8>(alpha >= 1.0f ? 255 : std::lround(alpha * 255.0f));
+  SDL_SetRenderDrawBlendMode(renderer_, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8),
+                         static_cast<Uint8>(rgb), a);
+  SDL_RenderFillRect(renderer_, &r);
+}
+
+void SdlBackend::image(const HostImage& img, int x, int y, int anchor) {
+  SDL_Texture* tex = textureOf(img);
+  if (!tex || img.width <= 0 || img.height <= 0) return;
+  anchorTopLeft(x, y, img.width, img.height, anchor);
+  int tw = 0, th = 0;
+  SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+  SDL_Rect src{0, 0, std::min(tw, img.width * zoom_), std::min(th, img.height * zoom_)};
+  SDL_Rect dst{out(x), out(y), src.w, src.h};
+  if (!visible(dst)) return;
+  SDL_RenderCopy(renderer_, tex, &src, &dst);
+}
+
+void SdlBackend::region(const HostImage& img, int sx, int sy, int w, int h, int transform, int x, int y, int anchor,
+                        bool /*clipToImage*/) {
+  SDL_Texture* tex = textureOf(img);
+  if (!tex || w <= 0 || h <= 0) return;
+  // A region past the image's edge is always cut to the image: the rest has no pixels to draw.
+  const int x0 = std::max(sx, 0), y0 = std::max(sy, 0);
+  const int x1 = std::min(sx + w, img.width), y1 = std::min(sy + h, img.height);
+  if (x1 <= x0 || y1 <= y0) return;
+  const int lx0 = x0 - sx, lx1 = x1 - sx, ly0 = y0 - sy, ly1 = y1 - sy;  // the cut, in region coordinates
+
+  const bool quarter = transform == HostTransform::MIRROR_ROT90;
+  anchorTopLeft(x, y, quarter ? h : w, quarter ? w : h, anchor);
+  // Where the cut lands in the transformed box (logical px from the box's top-left).
+  int dx = lx0, dy = ly0, dw = lx1 - lx0, dh = ly1 - ly0;
+  if (transform == HostTransform::MIRROR) {
+    dx = w - lx1;
+  } else if (quarter) {
+    // Mirrored then turned clockwise: region (u, v) lands at (h - 1 - v, w - 1 - u).
+    dx = h - ly1, dy = w - lx1, dw = ly1 - ly0, dh = lx1 - lx0;
+  }
+  SDL_Rect src{x0 * zoom_, y0 * zoom_, (x1 - x0) * zoom_, (y1 - y0) * zoom_};
+  SDL_Rect box{out(x + dx), out(y + dy), dw * zoom_, dh * zoom_};
+  if (!visible(box)) return;
+  if (transform == HostTransform::MIRROR) {
+    SDL_RenderCopyEx(renderer_, tex, &src, &box, 0.0, nullptr, SDL_FLIP_HORIZONTAL);
+  } else if (quarter) {
+    // Turning the unturned rectangle about its top-left corner by 90 degrees puts it left of that
+    // corner, so it starts one turned width (src height) to the right of the box.
+    SDL_Rect dst{box.x + src.h, box.y, src.w, src.h};
+    SDL_Point pivot{0, 0};
+    SDL_RenderCopyEx(renderer_, tex, &src, &dst, 90.0, &pivot, SDL_FLIP_HORIZONTAL);
+  } else {
+    SDL_RenderCopy(renderer_, tex, &src, &box);
+  }
+}
+
+void SdlBackend::drawTinted(SDL_Texture* tex, const SDL_Rect& dst, uint32_t rgb) {
+  SDL_SetTextureColorMod(tex, static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8), static_cast<Uint8>(rgb));
+  SDL_RenderCopy(renderer_, tex, nullptr, &dst);
+}
+
+void SdlBackend::text(std::string_view text, int x, int y, int align, FontRole font, std::optional<FontRole> shadow,
+                      std::optional<FontRole> border) {
+  if (text.empty() || !fonts_->ready()) return;
+  const SdlFontStyle style = SdlFonts::styleOf(font);
+  const int X = out(x), Y = out(y), z = zoom_;
+  // Lines above or below the clip are skipped before anything is rendered for them.
+  const int lineH = fonts_->pixelHeight(style.face);
+  if (Y + lineH + z <= clipPx_.y || Y - z >= clipPx_.y + clipPx_.h) return;
+  const SdlTextCache::Entry* e = textCache_->get(style.face, text);
+  if (!e) return;
+  SDL_Rect dst{alignedLeft(X, e->w, align), Y, e->w, e->h};
+  SDL_Rect reach{dst.x - z, dst.y - z, dst.w + 2 * z, dst.h + 2 * z};
+  if (!visible(reach)) return;
+  if (border) {
+    const uint32_t rgb = SdlFonts::styleOf(*border).rgb;
+    for (int oy = -1; oy <= 1; ++oy)
+      for (int ox = -1; ox <= 1; ++ox)
+        if (ox != 0 || oy != 0) drawTinted(e->texture, {dst.x + ox * z, dst.y + oy * z, dst.w, dst.h}, rgb);
+  }
+  if (shadow) drawTinted(e->texture, {dst.x, dst.y + z, dst.w, dst.h}, SdlFonts::styleOf(*shadow).rgb);
+  drawTinted(e->texture, dst, style.rgb);
+}
+
+void SdlBackend::icon(int iconId, int x, int y, int transform, int anchor) {
+  if (iconId < 0) return;
+  auto it = icons_.find(iconId);
+  if (it == icons_.end()) {
+    HostImage img;
+    img.path = "/smallimage/" + std::to_string(iconId) + ".png";
+    if (!images_->load(img.path, img)) img.native = 0;
+    it = icons_.emplace(iconId, std::move(img)).first;
+  }
+  const HostImage& img = it->second;
+  if (!img.native) return;
+  region(img, 0, 0, img.width, img.height, transform, x, y, anchor, true);
+}
+
+// [SECTION] Frames out
+bool SdlBackend::savePng(const std::string& file) {
+  bool ok = false;
+  if (surface_) {
+    SDL_RenderFlush(renderer_);
+    ok = IMG_SavePNG(surface_, file.c_str()) == 0;
+  } else {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (shot) {
+      ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0 &&
+           IMG_SavePNG(shot, file.c_str()) == 0;
+      SDL_FreeSurface(shot);
+    }
+  }
+  if (!ok) HostLog::error("screenshot " + file + " not saved: " + SDL_GetError());
+  return ok;
+}
+
+uint32_t SdlBackend::pixel(int px, int py) {
+  if (px < 0 || py < 0 || px >= width_ * zoom_ || py >= height_ * zoom_) return 0;
+  SDL_Rect r{px, py, 1, 1};
+  Uint32 v = 0;
+  if (SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_ARGB8888, &v, 4) != 0) return 0;
+  return v & 0xFFFFFFu;
+}

@@ -1,0 +1,57 @@
+// SdlTextCache: rendered text kept as textures, one per face and string, with least-recently-used eviction.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+class SdlFonts;
+
+class SdlTextCache {
+ public:
+  // A string's texture is rendered white and tinted per draw, so one texture serves every colour of
+  // a face. texture is null when the text could not be rendered (it is not retried while cached).
+  struct Entry {
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;  // output px
+    size_t bytes = 0;  // of the pixels, for the budget
+  };
+  struct Stats {
+    uint64_t textRenders = 0;      // strings rendered by SDL_ttf
+    uint64_t texturesCreated = 0;  // textures made of them
+    uint64_t hits = 0;             // draws served from the cache
+    uint64_t evictions = 0;
+  };
+
+  // Holds at most maxEntries strings and maxBytes of pixels; the least recently drawn go first.
+  SdlTextCache(SDL_Renderer* renderer, SdlFonts& fonts, size_t maxEntries = 1024, size_t maxBytes = 32u << 20);
+  ~SdlTextCache();
+  SdlTextCache(const SdlTextCache&) = delete;
+  SdlTextCache& operator=(const SdlTextCache&) = delete;
+
+  // The texture of text in a face, rendered on first use; null for empty text or degraded fonts.
+  const Entry* get(int face, std::string_view text);
+  void clear();
+
+  const Stats& stats() const { return stats_; }
+  size_t size() const { return lru_.size(); }
+  size_t bytes() const { return bytes_; }
+
+ private:
+  using Lru = std::list<std::pair<std::string, Entry>>;  // most recent first
+  void evictOver();
+
+  SDL_Renderer* renderer_;
+  SdlFonts& fonts_;
+  size_t maxEntries_, maxBytes_;
+  size_t bytes_ = 0;
+  Lru lru_;
+  std::unordered_map<std::string_view, Lru::iterator> index_;  // keys view into lru_'s strings
+  std::string key_;                                            // scratch: face byte + text
+  Stats stats_;
+};

@@ -1,0 +1,82 @@
+// The art the build rasterised: every image the game names loads at every zoom level with one logical size.
+#include <gtest/gtest.h>
+
+#include "tests/sdl/SdlTestSupport.h"
+
+namespace {
+
+struct Art {
+  const char* path;
+  int w, h;  // logical px; 0 = any size
+};
+
+// Sizes the layouts rely on are fixed; the others only have to exist.
+constexpr Art kArt[] = {
+    {"/mainimage/modmenu.png", 0, 0},
+    {"/torvane/menu_bg.png", 0, 0},
+    {"/torvane/close.png", 0, 0},
+    {"/torvane/phucloi_bg.png", 498, 313},
+    {"/phucloi/index0.png", 0, 0},
+    {"/phucloi/index1.png", 0, 0},
+    {"/phucloi/khungitem.png", 0, 0},
+    {"/phucloi/btnItem.png", 0, 0},
+    {"/torvane/btn_gold.png", 0, 0},
+    {"/torvane/btn_grey.png", 0, 0},
+    {"/phucloi/danhan.png", 0, 0},
+    {"/torvane/bangtin_bg.png", 498, 313},
+    {"/bangtin/index0.png", 0, 0},
+    {"/bangtin/index1.png", 0, 0},
+    {"/torvane/icon_menuauto.png", 0, 0},
+    {"/torvane/icon_tuido.png", 0, 0},
+    {"/torvane/icon_phucloi.png", 0, 0},
+    {"/torvane/icon_bangtin.png", 0, 0},
+    {"/mainImage/myTexture2dfutherShip.png", 72, 95},
+    {"/mainImage/taungam.png", 144, 79},
+    {"/mainImage/myTexture2dmobCapcha.png", 40, 120},
+    {"/mainimage/status_panel.png", 0, 0},
+    {"/mainimage/auto_menu.png", 0, 0},
+    {"/mainimage/button.png", 68, 26},
+    {"/mainimage/button_focus.png", 68, 26},
+    {"/mainimage/dialog_frame.png", 0, 0},
+    {"/mainimage/panel_bg.png", 0, 0},
+    {"/smallimage/0.png", 0, 0},
+    {"/smallimage/15.png", 0, 0},
+    {"/char/hero_0.png", 0, 0},
+    {"/char/hero_3.png", 0, 0},
+    {"/mob/slime_0.png", 0, 0},
+    {"/mob/bat_1.png", 0, 0},
+    {"/npc/npc_0.png", 0, 0},
+    {"/npc/npc_2.png", 0, 0},
+    {"/tiles/ground_top.png", 24, 24},
+    {"/tiles/dirt.png", 24, 24},
+    {"/bg/sky.png", 640, 360},
+    {"/effect/smoke_0.png", 0, 0},
+    {"/effect/smoke_3.png", 0, 0},
+};
+
+TEST(SdlArt, EveryNamedImageLoadsAtEveryZoomWithOneLogicalSize) {
+  for (const Art& a : kArt) {
+    SCOPED_TRACE(a.path);
+    int w1 = 0, h1 = 0;
+    for (int z = 1; z <= 4; ++z) {
+      auto b = headlessBackend(z, SdlImageLoader::builtResourceRoot());
+      ASSERT_NE(b, nullptr);
+      HostImage img;
+      ASSERT_TRUE(b->images().load(a.path, img)) << "zoom " << z;
+      if (z == 1) w1 = img.width, h1 = img.height;
+      EXPECT_EQ(img.width, w1) << "zoom " << z;
+      EXPECT_EQ(img.height, h1) << "zoom " << z;
+    }
+    if (a.w) {
+      EXPECT_EQ(w1, a.w);
+    }
+    if (a.h) {
+      EXPECT_EQ(h1, a.h);
+    }
+    // Everything fits the 640 x 360 screen of zoom 1.
+    EXPECT_LE(w1, 640);
+    EXPECT_LE(h1, 360);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,244 @@
+// Fonts and text on the SDL backend: real metrics, Vietnamese, role colours, shadow and border, the
+// text cache, and the degraded mode without a font.
+#include <gtest/gtest.h>
+
+#include "host/draw/HostFont.h"
+#include "host/draw/HostGraphics.h"
+#include "host/input/HostCanvas.h"
+#include "host/text/HostText.h"
+#include "tests/sdl/SdlTestSupport.h"
+#include "tests/support/TestHost.h"
+
+namespace {
+
+const std::string kPhucLoi = "Phúc lợi";
+const std::string kBangTin = "Bảng tin";
+const std::string kNoNews = "Hiện chưa có tin tức nào.";
+
+// The bounding box of the pixels of one colour, in output px.
+struct Box {
+  int x0 = 1 << 20, y0 = 1 << 20, x1 = -1, y1 = -1;
+  bool empty() const { return x1 < 0; }
+};
+Box boxOf(SdlBackend& b, int w, int h, const std::function<bool(uint32_t)>& match) {
+  Box box;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (match(b.pixel(x, y))) {
+        box.x0 = std::min(box.x0, x), box.y0 = std::min(box.y0, y);
+        box.x1 = std::max(box.x1, x), box.y1 = std::max(box.y1, y);
+      }
+  return box;
+}
+
+class SdlText : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    b = headlessBackend(1, res.root.string(), 200, 60);
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(b->fonts().ready()) << "the DejaVu fonts (fonts-dejavu-core) are needed";
+    HostFont::useMetrics(&b->fonts());
+  }
+  void TearDown() override { HostFont::useMetrics(nullptr); }
+  TempResources res;
+  std::unique_ptr<SdlBackend> b;
+};
+
+TEST_F(SdlText, VietnameseMeasuresWithTheRealMetrics) {
+  for (const auto& s : {kPhucLoi, kBangTin, kNoNews}) {
+    for (FontRole r : {FontRole::regular, FontRole::boldDark, FontRole::boldLarge}) {
+      int w = HostFont::of(r).widthOf(s);
+      EXPECT_GT(w, 0) << s;
+      // Proportional, not the fixed test advance: a wide "m" row is wider than a narrow "i" row.
+      EXPECT_GT(HostFont::of(r).widthOf("mmmm"), HostFont::of(r).widthOf("iiii"));
+    }
+  }
+  EXPECT_GT(HostFont::boldWhite.widthOf(kPhucLoi), HostFont::white.widthOf(kPhucLoi));  // bold is wider
+  EXPECT_GT(HostFont::boldLarge.widthOf(kPhucLoi), HostFont::boldWhite.widthOf(kPhucLoi));
+  EXPECT_EQ(HostFont::white.widthOf(""), 0);
+  // Lines of the lists are laid out 12 px apart; the regular faces must fit that.
+  EXPECT_GE(HostFont::white.height(), 11);
+  EXPECT_LE(HostFont::white.height(), 13);
+  EXPECT_GT(HostFont::boldLarge.height(), HostFont::white.height());
+}
+
+TEST_F(SdlText, DecomposedVietnameseMeasuresAsComposed) {
+  // "Bảng tin" with the hook above written as a + U+0309: drawn and measured as the composed letter.
+  const std::string decomposed = "Ba\xCC\x89ng tin";
+  EXPECT_EQ(HostFont::white.widthOf(decomposed), HostFont::white.widthOf(kBangTin));
+}
+
+TEST_F(SdlText, WrapsWithTheRealMetrics) {
+  const int maxWidth = HostFont::white.widthOf("Hiện chưa có") + 1;
+  auto lines = HostFont::white.splitToLines(kNoNews, maxWidth);
+  ASSERT_GE(lines.size(), 2u);
+  std::string joined;
+  for (const auto& l : lines) {
+    EXPECT_LE(HostFont::white.widthOf(l), maxWidth) << l;
+    EXPECT_FALSE(l.empty());
+    joined += (joined.empty() ? "" : " ") + l;
+  }
+  EXPECT_EQ(joined, kNoNews);
+  EXPECT_EQ(lines.front(), "Hiện chưa có");
+  // Wide enough for all of it: one line.
+  EXPECT_EQ(HostFont::white.splitToLines(kNoNews, HostFont::white.widthOf(kNoNews)).size(), 1u);
+}
+
+TEST_F(SdlText, AlignmentAndRoleColour) {
+  const int w = HostFont::white.widthOf(kBangTin);
+  struct Case {
+    int align, left;  // where the ink may start, at most this far left of it
+  } cases[] = {{0, 100}, {1, 100 - w}, {2, 100 - w / 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.align);
+    b->beginFrame(200, 60);
+    b->text(kBangTin, 100, 20, c.align, FontRole::white, std::nullopt, std::nullopt);
+    Box ink = boxOf(*b, 200, 60, [](uint32_t p) { return p != 0; });
+    ASSERT_FALSE(ink.empty());
+    // Glyphs carry a pixel or two of side bearing inside the measured advance.
+    EXPECT_GE(ink.x0, c.left);
+    EXPECT_LE(ink.x0, c.left + 3);
+    EXPECT_LE(ink.x1, c.left + w);
+    EXPECT_GE(ink.y0, 20);
+    EXPECT_LT(ink.y1, 20 + HostFont::white.height() + 2);
+  }
+  // The role's colour: solid strokes of a bold yellow carry the role's colour exactly.
+  b->beginFrame(200, 60);
+  b->text("HHHH", 10, 10, 0, FontRole::boldYellow, std::nullopt, std::nullopt);
+  const uint32_t yellow = SdlFonts::styleOf(FontRole::boldYellow).rgb;
+  EXPECT_FALSE(boxOf(*b, 200, 60, [&](uint32_t p) { return p == yellow; }).empty());
+}
+
+TEST_F(SdlText, ShadowIsOnePixelLowerAndBorderSurrounds) {
+  auto ink = [](uint32_t p) { return p != 0; };
+  auto reddish = [](uint32_t p) { return ((p >> 16) & 0xFF) > ((p >> 8) & 0xFF) + 60; };
+  b->text("Ip", 50, 20, 0, FontRole::boldWhite, std::nullopt, std::nullopt);
+  const Box plain = boxOf(*b, 200, 60, ink);
+  ASSERT_FALSE(plain.empty());
+  EXPECT_TRUE(boxOf(*b, 200, 60, reddish).empty());
+
+  // The shadow is the same ink one pixel lower: the union grows by one row at the bottom only.
+  b->beginFrame(200, 60);
+  b->text("Ip", 50, 20, 0, FontRole::boldWhite, FontRole::boldRed, std::nullopt);
+  Box both = boxOf(*b, 200, 60, ink);
+  EXPECT_EQ(both.x0, plain.x0);
+  EXPECT_EQ(both.x1, plain.x1);
+  EXPECT_EQ(both.y0, plain.y0);
+  EXPECT_EQ(both.y1, plain.y1 + 1);
+  Box shadow = boxOf(*b, 200, 60, reddish);
+  ASSERT_FALSE(shadow.empty());
+  EXPECT_GT(shadow.y0, plain.y0);  // drawn first: the text covers it
+  EXPECT_FALSE(boxOf(*b, 200, 60, [](uint32_t p) { return p == 0xFFFFFF; }).empty());
+
+  // The border surrounds the ink by one pixel on every side.
+  b->beginFrame(200, 60);
+  b->text("Ip", 50, 20, 0, FontRole::boldWhite, std::nullopt, FontRole::boldRed);
+  both = boxOf(*b, 200, 60, ink);
+  EXPECT_EQ(both.x0, plain.x0 - 1);
+  EXPECT_EQ(both.x1, plain.x1 + 1);
+  EXPECT_EQ(both.y0, plain.y0 - 1);
+  EXPECT_EQ(both.y1, plain.y1 + 1);
+  EXPECT_FALSE(boxOf(*b, 200, 60, reddish).empty());
+}
+
+TEST_F(SdlText, TextIsClipped) {
+  b->clip({0, 0, 100, 60});
+  b->text(kNoNews, 95, 20, 0, FontRole::white, std::nullopt, std::nullopt);
+  Box ink = boxOf(*b, 200, 60, [](uint32_t p) { return p != 0; });
+  ASSERT_FALSE(ink.empty());
+  EXPECT_LE(ink.x1, 99);
+  // A line wholly above the clip is not even rendered.
+  const auto before = b->stats().textRenders;
+  b->clip({0, 30, 200, 30});
+  b->text("unseen line", 10, 5, 0, FontRole::white, std::nullopt, std::nullopt);
+  EXPECT_EQ(b->stats().textRenders, before);
+}
+
+TEST(SdlTextCache, SteadyFrameOfTheRealLoopCreatesNoTexture) {
+  TestHost host;
+  TempResources res;
+  auto b = headlessBackend(2, res.root.string(), 640, 360);
+  ASSERT_NE(b, nullptr);
+  HostFont::useMetrics(&b->fonts());
+  HostGraphics g(*b);
+  HostCanvas::showOkDialog(kNoNews);
+  auto frame = [&] {
+    HostCanvas::frame(g);
+    HostFont::boldLarge.drawString(g, kPhucLoi, 320, 20, 2);
+    HostFont::boldWhite.drawString(g, kBangTin, 320, 40, 2, HostFont::grey);
+    HostFont::boldWhite.drawStringBorder(g, kBangTin, 320, 60, 2, HostFont::boldDark);
+    b->endFrame();
+    host.clock.advance(16);
+  };
+  frame();
+  const SdlBackendStats first = b->stats();
+  EXPECT_GT(first.textRenders, 0u);
+  EXPECT_EQ(first.textTexturesCreated, first.textRenders);
+  for (int i = 0; i < 5; ++i) frame();
+  const SdlBackendStats steady = b->stats();
+  EXPECT_EQ(steady.textRenders, first.textRenders);
+  EXPECT_EQ(steady.textTexturesCreated, first.textTexturesCreated);
+  EXPECT_GT(steady.textCacheHits, first.textCacheHits);
+  HostFont::useMetrics(nullptr);
+}
+
+TEST(SdlTextCache, EvictsTheLeastRecentlyDrawn) {
+  TempResources res;
+  SdlBackendConfig c;
+  c.width = 100, c.height = 40, c.headless = true, c.resourceRoot = res.root.string();
+  c.textCacheEntries = 2;
+  auto b = SdlBackend::create(c);
+  ASSERT_NE(b, nullptr);
+  auto draw = [&](const char* s) { b->text(s, 0, 0, 0, FontRole::white, std::nullopt, std::nullopt); };
+  draw("a");
+  draw("b");
+  draw("a");  // "a" is now the most recent
+  draw("c");  // evicts "b"
+  EXPECT_EQ(b->textCache().size(), 2u);
+  const auto renders = b->stats().textRenders;
+  draw("a");
+  draw("c");
+  EXPECT_EQ(b->stats().textRenders, renders);
+  draw("b");
+  EXPECT_EQ(b->stats().textRenders, renders + 1);
+  EXPECT_EQ(b->textCache().stats().evictions, 2u);
+  // The same string in another face is another texture; the colour is not.
+  draw("a");
+  const auto textures = b->stats().textTexturesCreated;
+  b->text("a", 0, 0, 0, FontRole::red, FontRole::grey, FontRole::blue);
+  EXPECT_EQ(b->stats().textTexturesCreated, textures);
+  b->text("a", 0, 0, 0, FontRole::boldRed, std::nullopt, std::nullopt);
+  EXPECT_EQ(b->stats().textTexturesCreated, textures + 1);
+}
+
+TEST(SdlFontsMissing, DegradesToFixedMetricsAndDrawsNothing) {
+  TempResources res;  // an empty folder: no font in it
+  auto b = headlessBackend(1, res.root.string(), 100, 40, {res.root.string()});
+  ASSERT_NE(b, nullptr);
+  EXPECT_TRUE(b->fonts().degraded());
+  HostFont::useMetrics(&b->fonts());
+  EXPECT_EQ(HostFont::white.widthOf(kBangTin), SdlFonts::kFallbackAdvance * HostText::utf16Length(kBangTin));
+  EXPECT_EQ(HostFont::boldLarge.height(), SdlFonts::kFallbackHeight);
+  EXPECT_EQ(HostFont::white.splitToLines(kNoNews, 60).size(), 3u);
+  b->beginFrame(100, 40);
+  b->text(kBangTin, 0, 0, 0, FontRole::white, FontRole::grey, FontRole::boldDark);
+  b->endFrame();
+  EXPECT_EQ(b->stats().textRenders, 0u);
+  for (int x = 0; x < 60; ++x) EXPECT_EQ(b->pixel(x, 5), 0u);
+  HostFont::useMetrics(nullptr);
+}
+
+TEST(SdlFontsMissing, FindFontLooksInSubFoldersAndAnswersEmptyWhenAbsent) {
+  TempResources res;
+  auto dir = res.root / "deep" / "er";
+  std::filesystem::create_directories(dir);
+  std::filesystem::copy_file(SdlFonts::findFont("DejaVuSans.ttf", SdlFonts::systemFontDirs()), dir / "DejaVuSans.ttf");
+  EXPECT_EQ(SdlFonts::findFont("DejaVuSans.ttf", {res.root.string()}), (dir / "DejaVuSans.ttf").string());
+  EXPECT_EQ(SdlFonts::findFont("NoSuchFont.ttf", {res.root.string(), "/no/such/dir"}), "");
+  // Only the regular face present: bold is made from it, so all roles still draw.
+  auto b = headlessBackend(1, res.root.string(), 100, 40, {res.root.string()});
+  ASSERT_NE(b, nullptr);
+  EXPECT_TRUE(b->fonts().ready());
+}
+
+}  // namespace
