@@ -1,11 +1,25 @@
 // Installation of the automation's hook entries.
 #include "automation/AutomationHooks.h"
 
+#include "automation/AutoXmap.h"
 #include "automation/ShowBoss.h"
 #include "host/HostHooks.h"
+#include "host/net/HostDispatcher.h"
+#include "host/net/HostRequests.h"
+#include "host/ui/HostInfo.h"
 
 void AutomationHooks::install() {
   HostHooks::makeBossEntry = [](const std::string& line) -> HostBossEntryPtr { return ShowBoss::Make(line); };
   HostHooks::handleChatVip = [](const std::string& line) { ShowBoss::HandleChatVip(line); };
   HostHooks::toolkitUpdate = [] { ShowBoss::UpdateNotifications(); };
+
+  HostHooks::travelUpdate = [] { AutoXmap::Update(); };
+  HostHooks::isJourneyRunning = [] { return AutoXmap::IsXmapRunning; };
+  HostHooks::selectMapTrans = [](int selected) { AutoXmap::SelectMapTrans(selected); };
+  HostInfo::filter = [](const std::string& text) { AutoXmap::Info(text); };
+  HostDispatcher::registerHandler(HostCmd::MAP_SELECT, [](HostMessage& msg) {
+    HostMapTravel::storeMapTransList(msg);
+    AutoXmap::ShowPanelMapTrans();
+  });
+  HostDispatcher::registerFailureHandler(HostCmd::MAP_INFO, [] { AutoXmap::FixBlackScreen(); });
 }

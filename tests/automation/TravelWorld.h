@@ -1,0 +1,132 @@
+// A small test world and a stand-in for the server's side of map changes: maps with exits at their
+// edges, the capsule's list, and the map loads that follow the requests the client sends.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "host/game/HostCharacter.h"
+#include "host/game/HostTileMap.h"
+#include "host/net/HostDispatcher.h"
+#include "host/net/HostRequests.h"
+#include "host/toolkit/HostMapTravel.h"
+#include "tests/automation/AutomationTestHost.h"
+
+class TravelWorld {
+ public:
+  static constexpr int kWidth = 480;  // px of every test map
+  static constexpr int kGroundY = 240;
+
+  // Maps 1-2-3-4-5 in a row (each linked to its neighbours), and 9 alone. The capsule offers 5.
+  static HostWorld chain() {
+    HostWorld w;
+    w.maps = {{1, "Làng A", {2}},   {2, "Đồi B", {1, 3}}, {3, "Rừng C", {2, 4}},
+              {4, "Núi D", {3, 5}}, {5, "Thành E", {4}},  {9, "Đảo Xa", {}}};
+    w.capsuleMaps = {5};
+    w.capsuleVipItemId = 901;
+    w.capsuleNormalItemId = 900;
+    return w;
+  }
+
+  explicit TravelWorld(AutomationTestHost& host, HostWorld w = chain(), bool markExits = true)
+      : host_(host), world_(std::move(w)), markExits_(markExits) {
+    HostMapTravel::setWorld(world_);
+    HostTileMap::setSize(kWidth / HostTileMap::TILE_SIZE, 15);
+  }
+
+  // Puts the character on a map, as the server's map load does.
+  void load(int id) {
+    const HostWorldMap* m = find(id);
+    HostTileMap::mapID = id;
+    HostTileMap::mapName = m ? m->name : "?";
+    HostTileMap::waypoints.clear();
+    if (m) {
+      for (size_t k = 0; k < m->exits.size(); ++k) {
+        HostWaypoint wp;
+        bool left = m->exits[k] < id;  // exits to lower ids on the left edge, the others on the right
+        wp.minX = static_cast<int16_t>(left ? 0 : kWidth - 40);
+        wp.maxX = static_cast<int16_t>(left ? 40 : kWidth);
+        wp.minY = kGroundY - 40;
+        wp.maxY = kGroundY;
+        wp.destMapId = markExits_ ? m->exits[k] : -1;
+        HostTileMap::waypoints.push_back(wp);
+      }
+    }
+    HostCharacter::me()->x = kWidth / 2;
+    HostCharacter::me()->y = kGroundY;
+    ++loads;
+  }
+
+  // The server's answers to what was sent since the last call: a map change through the exit the
+  // character stands in, the capsule's list after a capsule use, the chosen capsule destination.
+  void serve() {
+    auto& sent = host_.connection.sent;
+    for (; served_ < sent.size(); ++served_) {
+      const auto& s = sent[served_];
+      if (s.cmd == HostCmd::CHANGE_MAP && !holdChanges) {
+        for (const HostWaypoint& wp : HostTileMap::waypoints) {
+          int x = HostCharacter::me()->x;
+          if (x >= wp.minX && x <= wp.maxX) {
+            load(exitTarget(wp));
+            break;
+          }
+        }
+      } else if (s.cmd == HostCmd::ITEM_USE && sendCapsuleList) {
+        sendList(capsuleList);
+      } else if (s.cmd == HostCmd::MAP_SELECT && !s.payload.empty()) {
+        size_t index = s.payload[0];
+        if (index < capsuleList.size()) {
+          const std::string& e = capsuleList[index];
+          int id = HostMapTravel::data.mapIdOfName(e);
+          if (e.rfind("Về chỗ cũ: ", 0) == 0) id = HostMapTravel::flags.idMapCapsuleReturn;
+          load(id);
+        }
+      }
+    }
+  }
+
+  // Queues the server's map-transport list (-91) for the next frame.
+  static void sendList(const std::vector<std::string>& names) {
+    auto msg = std::make_unique<HostMessage>(HostCmd::MAP_SELECT);
+    msg->writer().writeByte(static_cast<int>(names.size()));
+    for (const auto& n : names) msg->writer().writeUTF(n);
+    msg->rewind();
+    HostDispatcher::enqueue(std::move(msg));
+  }
+
+  // Frames with the server answering after each; stops early once the journey has ended.
+  int run(int maxFrames) {
+    int n = 0;
+    for (; n < maxFrames; ++n) {
+      host_.frame();
+      serve();
+      if (!HostMapTravel::flags.isXmapRunning) break;
+    }
+    return n;
+  }
+
+  bool holdChanges = false;     // the server ignores map-change requests
+  bool sendCapsuleList = true;  // the server answers a capsule use with its list
+  std::vector<std::string> capsuleList = {"Làng A", "Thành E", "Về chỗ cũ: Đồi B"};
+  int loads = 0;
+
+ private:
+  const HostWorldMap* find(int id) const {
+    for (const auto& m : world_.maps)
+      if (m.id == id) return &m;
+    return nullptr;
+  }
+  int exitTarget(const HostWaypoint& wp) const {
+    if (wp.destMapId >= 0) return wp.destMapId;
+    const HostWorldMap* m = find(HostTileMap::mapID);
+    for (size_t k = 0; k < HostTileMap::waypoints.size(); ++k)
+      if (&HostTileMap::waypoints[k] == &wp) return m->exits[k];
+    return -1;
+  }
+
+  AutomationTestHost& host_;
+  HostWorld world_;
+  bool markExits_;
+  size_t served_ = 0;
+};
