@@ -1,0 +1,181 @@
+// The dev game server's listener, thread pool, routing and saving.
+#include "server/GameServer.h"
+
+#include <algorithm>
+#include <asio.hpp>
+
+#include "host/util/HostLog.h"
+#include "server/ServerPassword.h"
+#include "server/ServerSave.h"
+#include "server/ServerSession.h"
+
+struct GameServer::Net {
+  asio::io_context io;
+  asio::executor_work_guard<asio::io_context::executor_type> work{io.get_executor()};
+  asio::ip::tcp::acceptor acceptor{io};
+  asio::steady_timer saveTimer{io};
+};
+
+GameServer::GameServer(ServerContent content, ServerOptions options, ServerWorld::Clock clock)
+    : options_(std::move(options)),
+      world_(std::make_unique<ServerWorld>(std::move(content), std::move(clock))),
+      net_(std::make_unique<Net>()) {}
+
+GameServer::~GameServer() { stop(); }
+
+bool GameServer::start(std::string& error) {
+  if (running_) return true;
+  if (!ServerPassword::init()) {
+    error = "libsodium cannot start";
+    return false;
+  }
+  if (!options_.savePath.empty()) {
+    std::string e;
+    if (auto saved = ServerSave::read(options_.savePath, e)) {
+      if (!e.empty() || !world_->loadState(*saved, e)) {
+        // Starting over would overwrite the players' progress at the next save.
+        error = "save file " + options_.savePath + " unusable: " + e;
+        return false;
+      }
+      HostLog::info("state loaded from " + options_.savePath);
+    }
+  }
+  asio::error_code ec;
+  auto address = asio::ip::make_address(options_.bind, ec);
+  if (ec) {
+    error = "bad bind address \"" + options_.bind + "\": " + ec.message();
+    return false;
+  }
+  asio::ip::tcp::endpoint ep(address, options_.port);
+  auto& acc = net_->acceptor;
+  acc.open(ep.protocol(), ec);
+  if (!ec) acc.set_option(asio::ip::tcp::acceptor::reuse_address(true), ec);
+  if (!ec) acc.bind(ep, ec);
+  if (!ec) acc.listen(asio::socket_base::max_listen_connections, ec);
+  if (ec) {
+    error = "cannot listen on " + options_.bind + ":" + std::to_string(options_.port) + ": " + ec.message();
+    acc.close(ec);
+    return false;
+  }
+  boundPort_ = acc.local_endpoint().port();
+  running_ = true;
+  acceptNext();
+  scheduleSave();
+  int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  int n = options_.threads > 0 ? std::min(options_.threads, cores) : cores;
+  for (int i = 0; i < n; ++i) threads_.emplace_back([this] { net_->io.run(); });
+  HostLog::info("server listening on " + options_.bind + ":" + std::to_string(boundPort_) + " with " +
+                std::to_string(n) + " threads");
+  return true;
+}
+
+void GameServer::acceptNext() {
+  net_->acceptor.async_accept(asio::make_strand(net_->io), [this](const asio::error_code& ec, asio::ip::tcp::socket s) {
+    if (ec == asio::error::operation_aborted || !net_->acceptor.is_open()) return;
+    if (!ec) {
+      std::shared_ptr<ServerSession> session;
+      {
+        std::lock_guard lock(mutex_);
+        if (sessions_.size() < options_.maxSessions) {
+          session = std::make_shared<ServerSession>(*this, std::move(s));
+          sessions_[session.get()] = session;
+        }
+      }
+      if (session)
+        session->start();
+      else
+        HostLog::warn("connection refused: " + std::to_string(options_.maxSessions) + " clients already");
+    } else {
+      HostLog::warn("accept failed: " + ec.message());
+    }
+    acceptNext();
+  });
+}
+
+void GameServer::scheduleSave() {
+  if (options_.savePath.empty()) return;
+  net_->saveTimer.expires_after(std::chrono::milliseconds(options_.saveIntervalMs));
+  net_->saveTimer.async_wait([this](const asio::error_code& ec) {
+    if (ec) return;
+    std::string e;
+    if (!saveNow(e)) HostLog::error("saving failed: " + e);
+    scheduleSave();
+  });
+}
+
+bool GameServer::saveNow(std::string& error) {
+  if (options_.savePath.empty()) return true;
+  std::lock_guard lock(saveMutex_);
+  if (!world_->takeDirty()) return true;
+  if (ServerSave::write(options_.savePath, world_->saveState(), error)) return true;
+  // Try again at the next turn instead of losing the change.
+  world_->markDirty();
+  return false;
+}
+
+void GameServer::stop() {
+  if (!running_) return;
+  running_ = false;
+  asio::post(net_->io, [this] {
+    asio::error_code ignored;
+    net_->acceptor.close(ignored);
+    net_->saveTimer.cancel();
+  });
+  std::vector<std::shared_ptr<ServerSession>> all;
+  {
+    std::lock_guard lock(mutex_);
+    for (auto& [p, s] : sessions_) all.push_back(s);
+  }
+  for (auto& s : all) s->close("server stopping");
+  net_->work.reset();
+  for (auto& t : threads_) t.join();
+  threads_.clear();
+  {
+    std::lock_guard lock(mutex_);
+    sessions_.clear();
+    byChar_.clear();
+  }
+  std::string e;
+  if (!saveNow(e)) HostLog::error("final save failed: " + e);
+  HostLog::info("server stopped");
+}
+
+size_t GameServer::sessionCount() const {
+  std::lock_guard lock(mutex_);
+  return sessions_.size();
+}
+
+void GameServer::deliver(int charId, const ServerOut& msg) {
+  std::shared_ptr<ServerSession> s;
+  {
+    std::lock_guard lock(mutex_);
+    auto it = byChar_.find(charId);
+    if (it != byChar_.end()) s = it->second.lock();
+  }
+  if (s) s->send(msg);
+}
+
+std::shared_ptr<ServerSession> GameServer::bindCharacter(int charId, const std::shared_ptr<ServerSession>& session) {
+  std::lock_guard lock(mutex_);
+  auto& slot = byChar_[charId];
+  auto old = slot.lock();
+  slot = session;
+  return old == session ? nullptr : old;
+}
+
+void GameServer::releaseCharacter(int charId, const ServerSession* session) {
+  {
+    std::lock_guard lock(mutex_);
+    auto it = byChar_.find(charId);
+    if (it == byChar_.end()) return;
+    auto held = it->second.lock();
+    if (held && held.get() != session) return;  // a newer login holds the character
+    byChar_.erase(it);
+  }
+  world_->leave(charId);
+}
+
+void GameServer::sessionEnded(const ServerSession* session) {
+  std::lock_guard lock(mutex_);
+  sessions_.erase(session);
+}

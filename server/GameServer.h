@@ -1,0 +1,73 @@
+// GameServer: the dev game server: accepts clients on a TCP port, runs the sessions on a pool of
+// network threads (one per core at most), routes messages between them and saves the world.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "server/ServerWorld.h"
+
+struct ServerOptions {
+  std::string bind = "127.0.0.1";
+  uint16_t port = 14445;          // 0: any free port (tests)
+  int threads = 0;                // 0: one per core; never more than the cores
+  std::string savePath;           // empty: the state lives in memory only
+  int64_t saveIntervalMs = 5000;  // how often a changed state is written
+  size_t maxSessions = 1000;
+  size_t maxQueuedBytes = 8u << 20;  // per client; a client that reads no faster is dropped
+  int maxLoginFailures = 3;          // per connection, then it is closed
+  size_t maxAccountBytes = 64;
+  size_t maxPasswordBytes = 256;
+};
+
+class ServerSession;
+
+class GameServer {
+ public:
+  GameServer(ServerContent content, ServerOptions options, ServerWorld::Clock clock = {});
+  GameServer(const GameServer&) = delete;
+  GameServer& operator=(const GameServer&) = delete;
+  ~GameServer();
+
+  // Loads the save file (when set), binds and starts the threads. False with the reason on failure.
+  bool start(std::string& error);
+  // Closes every client, stops the threads and writes the save file. Safe to call twice.
+  void stop();
+  uint16_t port() const { return boundPort_; }
+  size_t sessionCount() const;
+  int threadCount() const { return static_cast<int>(threads_.size()); }
+  ServerWorld& world() { return *world_; }
+  const ServerOptions& options() const { return options_; }
+  // Writes the state now when it changed; false with the reason when writing failed.
+  bool saveNow(std::string& error);
+
+  // For the sessions (any thread).
+  void deliver(int charId, const ServerOut& msg);
+  // Makes session the holder of charId; returns the session that held it before, if any.
+  std::shared_ptr<ServerSession> bindCharacter(int charId, const std::shared_ptr<ServerSession>& session);
+  // Releases charId when session still holds it, and takes the character out of the world.
+  void releaseCharacter(int charId, const ServerSession* session);
+  void sessionEnded(const ServerSession* session);
+
+ private:
+  struct Net;
+  void acceptNext();
+  void scheduleSave();
+
+  ServerOptions options_;
+  std::unique_ptr<ServerWorld> world_;
+  std::unique_ptr<Net> net_;
+  std::vector<std::thread> threads_;
+  uint16_t boundPort_ = 0;
+  bool running_ = false;
+
+  mutable std::mutex mutex_;
+  std::map<const ServerSession*, std::shared_ptr<ServerSession>> sessions_;
+  std::map<int, std::weak_ptr<ServerSession>> byChar_;
+  std::mutex saveMutex_;
+};

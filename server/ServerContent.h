@@ -1,0 +1,154 @@
+// ServerContent: the dev server's world as loaded from its JSON content files (maps, monsters,
+// welfare, news, accounts, item effects and, when present, the client's item data).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct ServerItem {
+  int templateId = 0;
+  int quantity = 1;
+  std::string info;
+  std::string content;
+  std::vector<std::pair<int, int>> options;  // (option id, parameter)
+};
+
+struct ServerExit {
+  int minX = 0, minY = 0, maxX = 0, maxY = 0;  // map px
+  int toMap = -1;
+  bool isEnter = false;
+  bool isOffline = false;
+  int minLevel = 0;                // a lower character may not pass
+  std::vector<std::string> label;  // lines shown above the exit
+  int transportSeconds = -1;       // >= 0: the trip goes by the transport scene
+  int transportType = 0;           // 0 ship, 1 submarine
+};
+
+struct ServerNpc {
+  int templateId = 0;
+  int x = 0, y = 0;
+  std::string name;
+};
+
+struct ServerMonsterSpawn {
+  int mobId = 0;
+  int templateId = 0;
+  int x = 0, y = 0;
+};
+
+struct ServerGroundItem {
+  int itemMapId = 0;
+  ServerItem item;
+  int x = 0, y = 0;
+  int respawnSeconds = 60;
+};
+
+struct ServerMap {
+  int id = 0;
+  std::string name;
+  int zones = 1;
+  int zoneCapacity = 20;  // characters per zone
+  int backgroundId = 0;
+  int tilesWide = 0, tilesHigh = 0;
+  std::vector<uint8_t> tileFlags;  // row-major
+  int spawnX = 0, spawnY = 0;
+  std::vector<ServerExit> exits;
+  std::vector<ServerNpc> npcs;
+  std::vector<ServerMonsterSpawn> monsters;
+  std::vector<ServerGroundItem> items;
+
+  int pixelWidth() const { return tilesWide * 24; }
+  int pixelHeight() const { return tilesHigh * 24; }
+};
+
+struct ServerMonsterTemplate {
+  int templateId = 0;
+  std::string name;
+  int hp = 1;
+  bool isSuper = false;
+};
+
+struct ServerMilestone {
+  int id = 0;
+  std::string name;
+  int target = 0;   // free: progress to reach; purchase: price in Coin
+  int8_t kind = 0;  // 0 or 2 free, other values purchase
+  int limit = 1;    // purchases allowed; 0 = any number
+  std::vector<ServerItem> items;
+
+  bool isPurchase() const { return (static_cast<uint8_t>(kind) & 0xFD) != 0; }
+};
+
+struct ServerWelfareTab {
+  std::string name;
+  int maxTab = 0;
+  int idTab = 0;
+  std::string info;
+  int action = 0;
+  std::string tichLuy;   // "{progress}" stands for the player's progress
+  std::string progress;  // what counts: level, loginDays, topUp, coinSpent, none
+  std::vector<ServerMilestone> mocs;
+};
+
+struct ServerArticle {
+  int id = 0;
+  std::string title;
+  std::string text;
+};
+
+struct ServerItemEffect {
+  int templateId = 0;
+  int hpPercent = 0;  // of the maximum, restored on use
+  int mpPercent = 0;
+};
+
+struct ServerCharacter {
+  int charId = 0;
+  std::string name;
+  int race = 0;
+  int level = 1;
+  int mainTaskId = 2;
+  int hp = 100, hpMax = 100, mp = 100, mpMax = 100;
+  int64_t gem = 0, gemLocked = 0, coin = 0;
+  int64_t topUp = 0;      // Coin topped up, for the accumulation tab
+  int64_t coinSpent = 0;  // Coin spent on welfare purchases
+  int map = 0, zone = 0, x = 0, y = 0;
+  int bagSize = 20;
+  std::vector<std::optional<ServerItem>> bag;  // bagSize slots
+  std::map<std::pair<int, int>, int> claimed;  // (tab id, milestone id) -> times received or bought
+  int loginDays = 0;
+  int64_t lastLoginDay = -1;  // days since the Unix epoch (UTC)
+};
+
+struct ServerAccount {
+  std::string name;
+  std::string passwordHash;  // libsodium pwhash string; empty until a setting provides it
+  bool passwordFromSetting = false;
+  ServerCharacter character;
+};
+
+struct ServerContent {
+  std::map<int, ServerMap> maps;
+  std::map<int, ServerMonsterTemplate> monsters;
+  std::vector<ServerWelfareTab> welfare;
+  std::vector<ServerArticle> news;
+  std::vector<ServerAccount> accounts;
+  std::map<int, ServerItemEffect> effects;
+  std::map<int, std::string> itemNames;  // from items.json when present
+
+  // Reads every file of dir. A missing optional file (items.json, effects.json) is logged and
+  // skipped; a missing or malformed required file, or content that breaks a limit of the wire
+  // format, is an error: the text is returned and nothing is half loaded.
+  static std::optional<ServerContent> load(const std::string& dir, std::string& error);
+  // Builds the content from JSON texts by file name (tests); same checks as load.
+  static std::optional<ServerContent> fromTexts(const std::map<std::string, std::string>& files, std::string& error);
+
+  int milestoneCount() const;
+  // The milestone with global index g (the position across all tabs) and its tab; null when none.
+  const ServerMilestone* milestone(int g, const ServerWelfareTab** tab = nullptr) const;
+  std::string itemName(int templateId) const;
+};

@@ -1,0 +1,267 @@
+// Encoders of the dev server's messages.
+#include "server/ServerMessages.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "host/net/HostWriter.h"
+
+namespace {
+
+int clampInt(int64_t v) {
+  return static_cast<int>(
+      std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+// u8 counts: content is checked at load, but a list that grew since is cut rather than wrapped.
+int count8(size_t n) { return static_cast<int>(std::min<size_t>(n, 255)); }
+
+void writeItem(HostWriter& w, const ServerItem& it) {
+  w.writeShort(it.templateId);
+  w.writeInt(it.quantity);
+  w.writeUTF(it.info);
+  w.writeUTF(it.content);
+  int p = count8(it.options.size());
+  w.writeByte(p);
+  for (int i = 0; i < p; ++i) {
+    w.writeByte(it.options[static_cast<size_t>(i)].first);
+    w.writeInt(it.options[static_cast<size_t>(i)].second);
+  }
+}
+
+void writeBag(HostWriter& w, const ServerCharacter& c) {
+  int n = count8(c.bag.size());
+  w.writeByte(n);
+  for (int i = 0; i < n; ++i) {
+    const auto& slot = c.bag[static_cast<size_t>(i)];
+    w.writeBoolean(slot.has_value());
+    if (slot) writeItem(w, *slot);
+  }
+}
+
+std::string formatNumber(int64_t v) {
+  std::string digits = std::to_string(v < 0 ? -v : v), out;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += '.';
+    out += digits[i];
+  }
+  return v < 0 ? "-" + out : out;
+}
+
+}  // namespace
+
+ServerOut ServerMessages::info(const std::string& text) {
+  ServerOut o{ServerCmd::INFO, {}};
+  HostWriter(o.payload).writeUTF(text);
+  return o;
+}
+
+ServerOut ServerMessages::loginFailed(const std::string& text) {
+  ServerOut o{ServerCmd::LOGIN_FAILED, {}};
+  HostWriter(o.payload).writeUTF(text);
+  return o;
+}
+
+ServerOut ServerMessages::playerInfo(const ServerCharacter& c) {
+  ServerOut o{ServerCmd::PLAYER_INFO, {}};
+  HostWriter w(o.payload);
+  w.writeInt(c.charId);
+  w.writeUTF(c.name);
+  w.writeByte(c.race);
+  w.writeShort(c.level);
+  w.writeShort(c.mainTaskId);
+  w.writeInt(c.hp);
+  w.writeInt(c.hpMax);
+  w.writeInt(c.mp);
+  w.writeInt(c.mpMax);
+  w.writeLong(c.gem);
+  w.writeLong(c.gemLocked);
+  w.writeLong(c.coin);
+  writeBag(w, c);
+  return o;
+}
+
+ServerOut ServerMessages::money(const ServerCharacter& c) {
+  ServerOut o{ServerCmd::MONEY, {}};
+  HostWriter w(o.payload);
+  w.writeLong(c.gem);
+  w.writeLong(c.gemLocked);
+  w.writeLong(c.coin);
+  return o;
+}
+
+ServerOut ServerMessages::charStats(const ServerCharacter& c) {
+  ServerOut o{ServerCmd::CHAR_STATS, {}};
+  HostWriter w(o.payload);
+  w.writeInt(c.hp);
+  w.writeInt(c.hpMax);
+  w.writeInt(c.mp);
+  w.writeInt(c.mpMax);
+  return o;
+}
+
+ServerOut ServerMessages::bag(const ServerCharacter& c) {
+  ServerOut o{ServerCmd::BAG, {}};
+  HostWriter w(o.payload);
+  writeBag(w, c);
+  return o;
+}
+
+ServerOut ServerMessages::position(int x, int y) {
+  ServerOut o{ServerCmd::POSITION, {}};
+  HostWriter w(o.payload);
+  w.writeShort(x);
+  w.writeShort(y);
+  return o;
+}
+
+ServerOut ServerMessages::mapInfo(const ServerMap& m, int zone, int x, int y,
+                                  const std::vector<ServerMapItemView>& items, const ServerContent& content) {
+  ServerOut o{ServerCmd::MAP_INFO, {}};
+  HostWriter w(o.payload);
+  w.writeShort(m.id);
+  w.writeByte(zone);
+  w.writeUTF(m.name);
+  w.writeShort(m.backgroundId);
+  w.writeShort(m.tilesWide);
+  w.writeShort(m.tilesHigh);
+  w.writeBytes(m.tileFlags.data(), m.tileFlags.size());
+  w.writeShort(x);
+  w.writeShort(y);
+  int n = count8(m.exits.size());
+  w.writeByte(n);
+  for (int i = 0; i < n; ++i) {
+    const ServerExit& e = m.exits[static_cast<size_t>(i)];
+    w.writeShort(e.minX);
+    w.writeShort(e.minY);
+    w.writeShort(e.maxX);
+    w.writeShort(e.maxY);
+    w.writeBoolean(e.isEnter);
+    w.writeBoolean(e.isOffline);
+    w.writeShort(e.toMap);
+    int lines = count8(e.label.size());
+    w.writeByte(lines);
+    for (int k = 0; k < lines; ++k) w.writeUTF(e.label[static_cast<size_t>(k)]);
+  }
+  n = count8(m.npcs.size());
+  w.writeByte(n);
+  for (int i = 0; i < n; ++i) {
+    const ServerNpc& npc = m.npcs[static_cast<size_t>(i)];
+    w.writeShort(npc.templateId);
+    w.writeShort(npc.x);
+    w.writeShort(npc.y);
+    w.writeUTF(npc.name);
+  }
+  n = count8(m.monsters.size());
+  w.writeByte(n);
+  for (int i = 0; i < n; ++i) {
+    const ServerMonsterSpawn& s = m.monsters[static_cast<size_t>(i)];
+    auto t = content.monsters.find(s.templateId);
+    int hp = t != content.monsters.end() ? t->second.hp : 1;
+    w.writeInt(s.mobId);
+    w.writeShort(s.templateId);
+    w.writeShort(s.x);
+    w.writeShort(s.y);
+    w.writeInt(hp);
+    w.writeInt(hp);
+    w.writeBoolean(t != content.monsters.end() && t->second.isSuper);
+  }
+  n = count8(items.size());
+  w.writeByte(n);
+  for (int i = 0; i < n; ++i) {
+    const ServerMapItemView& it = items[static_cast<size_t>(i)];
+    w.writeShort(it.itemMapId);
+    w.writeShort(it.templateId);
+    w.writeShort(it.x);
+    w.writeShort(it.y);
+    w.writeInt(it.ownerId);
+  }
+  return o;
+}
+
+ServerOut ServerMessages::mapItemRemoved(int itemMapId) {
+  ServerOut o{ServerCmd::MAP_ITEM_REMOVED, {}};
+  HostWriter(o.payload).writeShort(itemMapId);
+  return o;
+}
+
+ServerOut ServerMessages::transportStart(int seconds, int type) {
+  ServerOut o{ServerCmd::TRANSPORT, {}};
+  HostWriter w(o.payload);
+  w.writeShort(seconds);
+  w.writeByte(type);
+  return o;
+}
+
+int64_t ServerMessages::progressOf(const ServerWelfareTab& tab, const ServerCharacter& c) {
+  if (tab.progress == "level") return c.level;
+  if (tab.progress == "loginDays") return c.loginDays;
+  if (tab.progress == "topUp") return c.topUp;
+  if (tab.progress == "coinSpent") return c.coinSpent;
+  return 0;
+}
+
+bool ServerMessages::freeClaimAllowed(int tabId, int64_t progress, int target) {
+  return tabId == 1 ? progress == target : progress >= target;
+}
+
+ServerOut ServerMessages::welfare(const ServerContent& content, const ServerCharacter& c) {
+  ServerOut o{ServerCmd::WELFARE, {}};
+  HostWriter w(o.payload);
+  w.writeByte(0);
+  int tabs = count8(content.welfare.size());
+  w.writeByte(tabs);
+  int first = 0;  // global index of the tab's first milestone
+  for (int t = 0; t < tabs; ++t) {
+    const ServerWelfareTab& tab = content.welfare[static_cast<size_t>(t)];
+    const int64_t progress = progressOf(tab, c);
+    std::string tichLuy = tab.tichLuy;
+    if (auto p = tichLuy.find("{progress}"); p != std::string::npos) tichLuy.replace(p, 10, formatNumber(progress));
+    w.writeUTF(tab.name);
+    w.writeInt(tab.maxTab);
+    w.writeInt(tab.idTab);
+    w.writeUTF(tab.info);
+    w.writeInt(tab.action);
+    w.writeUTF(tichLuy);
+    // Load-time checks keep the total within 255, so first + size fits the u8 count.
+    const int entries = first + static_cast<int>(tab.mocs.size());
+    w.writeByte(entries);
+    const int32_t otherTab = ~tab.idTab;  // any id but the tab's makes the client skip the entry
+    for (int j = 0; j < first; ++j) {
+      w.writeInt(0);
+      w.writeInt(otherTab);
+    }
+    for (size_t k = 0; k < tab.mocs.size(); ++k) {
+      const ServerMilestone& m = tab.mocs[k];
+      auto got = c.claimed.find({tab.idTab, m.id});
+      const int times = got != c.claimed.end() ? got->second : 0;
+      w.writeInt(times > 0 ? 1 : 0);
+      w.writeInt(tab.idTab);
+      w.writeInt(tab.idTab);
+      w.writeInt(m.id);
+      w.writeUTF(m.name);
+      w.writeInt(m.target);
+      w.writeByte(m.kind);
+      w.writeInt(m.isPurchase() ? times : clampInt(progress));
+      w.writeInt(static_cast<int32_t>(m.items.size()));
+      for (const auto& it : m.items) writeItem(w, it);
+    }
+    first = entries;
+  }
+  return o;
+}
+
+ServerOut ServerMessages::news(const ServerContent& content) {
+  ServerOut o{ServerCmd::NEWS, {}};
+  HostWriter w(o.payload);
+  w.writeByte(0);
+  int n = count8(content.news.size());
+  w.writeByte(n);
+  for (int i = 0; i < n; ++i) {
+    const ServerArticle& a = content.news[static_cast<size_t>(i)];
+    w.writeInt(a.id);
+    w.writeUTF(a.title);
+    w.writeUTF(a.text);
+  }
+  return o;
+}

@@ -1,0 +1,161 @@
+// Saving and loading the dev server's state.
+#include "server/ServerSave.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+using nlohmann::json;
+
+namespace {
+
+json itemJson(const ServerItem& it) {
+  json o = {{"templateId", it.templateId}, {"quantity", it.quantity}, {"info", it.info}, {"content", it.content}};
+  json opts = json::array();
+  for (const auto& [id, p] : it.options) opts.push_back({id, p});
+  o["options"] = std::move(opts);
+  return o;
+}
+
+ServerItem itemFrom(const json& o) {
+  ServerItem it;
+  it.templateId = o.at("templateId").get<int>();
+  it.quantity = o.at("quantity").get<int>();
+  if (it.templateId < 0 || it.templateId > 32767 || it.quantity < 1) throw std::runtime_error("bad saved item");
+  it.info = o.value("info", std::string());
+  it.content = o.value("content", std::string());
+  for (const json& p : o.value("options", json::array())) {
+    int id = p.at(0).get<int>();
+    if (id < 0 || id > 255) throw std::runtime_error("bad saved option");
+    it.options.emplace_back(id, p.at(1).get<int>());
+  }
+  return it;
+}
+
+std::string errnoText(const std::string& what) { return what + ": " + std::strerror(errno); }
+
+}  // namespace
+
+json ServerSave::toJson(const ServerCharacter& c) {
+  json bag = json::array();
+  for (size_t i = 0; i < c.bag.size(); ++i)
+    if (c.bag[i]) {
+      json it = itemJson(*c.bag[i]);
+      it["slot"] = i;
+      bag.push_back(std::move(it));
+    }
+  json claimed = json::array();
+  for (const auto& [key, times] : c.claimed) claimed.push_back({key.first, key.second, times});
+  return {{"charId", c.charId},
+          {"level", c.level},
+          {"mainTaskId", c.mainTaskId},
+          {"hp", c.hp},
+          {"hpMax", c.hpMax},
+          {"mp", c.mp},
+          {"mpMax", c.mpMax},
+          {"gem", c.gem},
+          {"gemLocked", c.gemLocked},
+          {"coin", c.coin},
+          {"topUp", c.topUp},
+          {"coinSpent", c.coinSpent},
+          {"map", c.map},
+          {"zone", c.zone},
+          {"x", c.x},
+          {"y", c.y},
+          {"bagSize", c.bagSize},
+          {"bag", std::move(bag)},
+          {"claimed", claimed},
+          {"loginDays", c.loginDays},
+          {"lastLoginDay", c.lastLoginDay}};
+}
+
+void ServerSave::fromJson(const json& j, ServerCharacter& c) {
+  ServerCharacter n = c;  // all or nothing
+  n.level = j.at("level").get<int>();
+  n.mainTaskId = j.at("mainTaskId").get<int>();
+  n.hpMax = j.at("hpMax").get<int>();
+  n.hp = j.at("hp").get<int>();
+  n.mpMax = j.at("mpMax").get<int>();
+  n.mp = j.at("mp").get<int>();
+  n.gem = j.at("gem").get<int64_t>();
+  n.gemLocked = j.at("gemLocked").get<int64_t>();
+  n.coin = j.at("coin").get<int64_t>();
+  n.topUp = j.at("topUp").get<int64_t>();
+  n.coinSpent = j.at("coinSpent").get<int64_t>();
+  n.map = j.at("map").get<int>();
+  n.zone = j.at("zone").get<int>();
+  n.x = j.at("x").get<int>();
+  n.y = j.at("y").get<int>();
+  n.bagSize = j.at("bagSize").get<int>();
+  n.loginDays = j.at("loginDays").get<int>();
+  n.lastLoginDay = j.at("lastLoginDay").get<int64_t>();
+  if (n.bagSize < 1 || n.bagSize > 255 || n.hpMax < 1 || n.mpMax < 1 || n.gem < 0 || n.gemLocked < 0 || n.coin < 0)
+    throw std::runtime_error("saved character " + std::to_string(c.charId) + " out of range");
+  n.hp = std::clamp(n.hp, 0, n.hpMax);
+  n.mp = std::clamp(n.mp, 0, n.mpMax);
+  n.bag.assign(static_cast<size_t>(n.bagSize), std::nullopt);
+  for (const json& it : j.at("bag")) {
+    int slot = it.at("slot").get<int>();
+    if (slot < 0 || slot >= n.bagSize) throw std::runtime_error("saved bag slot out of range");
+    n.bag[static_cast<size_t>(slot)] = itemFrom(it);
+  }
+  n.claimed.clear();
+  for (const json& p : j.at("claimed")) n.claimed[{p.at(0).get<int>(), p.at(1).get<int>()}] = p.at(2).get<int>();
+  c = std::move(n);
+}
+
+bool ServerSave::write(const std::string& path, const json& state, std::string& error) {
+  const std::string tmp = path + ".tmp";
+  const std::string text = state.dump(1);
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    error = errnoText("cannot create " + tmp);
+    return false;
+  }
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = errnoText("cannot write " + tmp);
+      ::close(fd);
+      ::unlink(tmp.c_str());
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  // The data must be on disk before the rename makes it the save file.
+  if (::fsync(fd) != 0) {
+    error = errnoText("cannot flush " + tmp);
+    ::close(fd);
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  ::close(fd);
+  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+    error = errnoText("cannot replace " + path);
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  return true;
+}
+
+std::optional<json> ServerSave::read(const std::string& path, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  json doc = json::parse(ss.str(), nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) {
+    error = path + ": not a JSON object";
+    return json();  // null: an error, unlike a missing file
+  }
+  return doc;
+}

@@ -1,0 +1,163 @@
+// One client connection of the dev server.
+#include "server/ServerSession.h"
+
+#include "host/util/HostLog.h"
+#include "server/GameServer.h"
+#include "server/ServerPassword.h"
+#include "server/ServerTexts.h"
+
+ServerSession::ServerSession(GameServer& server, asio::ip::tcp::socket socket)
+    : server_(server), socket_(std::move(socket)), retry_(socket_.get_executor()) {
+  asio::error_code ec;
+  auto ep = socket_.remote_endpoint(ec);
+  peer_ = ec ? std::string("unknown peer") : ep.address().to_string() + ":" + std::to_string(ep.port());
+  socket_.set_option(asio::ip::tcp::no_delay(true), ec);
+}
+
+void ServerSession::start() {
+  asio::dispatch(socket_.get_executor(), [self = shared_from_this()] { self->readNext(); });
+}
+
+void ServerSession::readNext() {
+  if (closing_ || closed_) return;
+  socket_.async_read_some(asio::buffer(readBuf_), [self = shared_from_this()](const asio::error_code& ec, size_t n) {
+    if (self->closed_) return;
+    if (ec) return self->shutdown(ec == asio::error::eof ? "client closed the connection" : ec.message());
+    self->received_.clear();
+    bool ok = self->frames_.feed(std::span<const uint8_t>(self->readBuf_.data(), n), self->received_);
+    for (auto& msg : self->received_) {
+      if (self->closing_ || self->closed_) break;
+      self->onMessage(*msg);
+    }
+    self->received_.clear();
+    if (!ok) {
+      HostLog::error("client " + self->peer_ + ": " + self->frames_.error() + "; closing");
+      return self->shutdown("framing error");
+    }
+    self->readNext();
+  });
+}
+
+void ServerSession::onMessage(HostMessage& msg) {
+  const int8_t cmd = msg.command();
+  if (charId_ == 0) {
+    if (cmd == ServerCmd::LOGIN) return login(msg);
+    HostLog::warn("client " + peer_ + ": request " + std::to_string(cmd) + " before login refused");
+    return queue(ServerMessages::info(ServerTexts::NOT_LOGGED_IN));
+  }
+  try {
+    apply(server_.world().handle(charId_, cmd, msg.reader()), cmd);
+  } catch (const HostReadError& e) {
+    HostLog::warn("client " + peer_ + ": malformed request " + std::to_string(cmd) + " refused: " + e.what());
+    queue(ServerMessages::info(ServerTexts::BAD_REQUEST));
+  }
+}
+
+void ServerSession::login(HostMessage& msg) {
+  std::string account, password;
+  try {
+    account = msg.reader().readUTF();
+    password = msg.reader().readUTF();
+  } catch (const HostReadError& e) {
+    HostLog::warn("client " + peer_ + ": malformed login: " + e.what());
+    return queue(ServerMessages::loginFailed(ServerTexts::BAD_REQUEST));
+  }
+  const auto& o = server_.options();
+  bool ok = false;
+  if (account.size() <= o.maxAccountBytes && password.size() <= o.maxPasswordBytes) {
+    auto hash = server_.world().passwordHashOf(account);
+    // An unknown account is checked against a throw-away hash, so both fail alike and take as long.
+    static const std::string kDummy = ServerPassword::hash("-", ServerPassword::Strength::Interactive);
+    ok = ServerPassword::verify(hash ? *hash : kDummy, password) && hash && !hash->empty();
+  }
+  ServerPassword::wipe(password);
+  std::optional<ServerWorld::Entry> entry;
+  if (ok) entry = server_.world().enter(account);
+  if (!entry) {
+    ++loginFailures_;
+    HostLog::warn("client " + peer_ + ": login to account \"" + account.substr(0, o.maxAccountBytes) + "\" refused");
+    if (loginFailures_ >= o.maxLoginFailures) return close("too many failed logins", ServerTexts::LOGIN_TOO_MANY);
+    return queue(ServerMessages::loginFailed(ServerTexts::LOGIN_WRONG));
+  }
+  charId_ = entry->charId;
+  if (auto old = server_.bindCharacter(entry->charId, shared_from_this()))
+    old->close("the account logged in elsewhere", ServerTexts::LOGIN_ELSEWHERE);
+  HostLog::info("client " + peer_ + ": logged in as character " + std::to_string(entry->charId));
+  apply(std::move(entry->reply), ServerCmd::LOGIN);
+}
+
+void ServerSession::apply(ServerReply&& reply, int8_t cmd) {
+  for (const auto& m : reply.self) queue(m);
+  for (const auto& [other, m] : reply.others) server_.deliver(other, m);
+  if (reply.retryAfterMs > 0) {
+    retry_.expires_after(std::chrono::milliseconds(reply.retryAfterMs));
+    retry_.async_wait([self = shared_from_this(), cmd](const asio::error_code& ec) {
+      if (ec || self->closed_ || self->charId_ == 0) return;
+      HostMessage again(cmd);
+      self->apply(self->server_.world().handle(self->charId_, cmd, again.reader()), cmd);
+    });
+  }
+}
+
+void ServerSession::send(ServerOut msg) {
+  asio::post(socket_.get_executor(), [self = shared_from_this(), m = std::move(msg)] { self->queue(m); });
+}
+
+void ServerSession::queue(const ServerOut& msg) {
+  if (closed_) return;
+  std::vector<uint8_t> frame;
+  if (!HostFrame::encode(msg.cmd, msg.payload, frame)) {
+    HostLog::error("client " + peer_ + ": message " + std::to_string(msg.cmd) + " too long to send, dropped");
+    return;
+  }
+  if (outBytes_ + frame.size() > server_.options().maxQueuedBytes) {
+    HostLog::error("client " + peer_ + ": does not read its messages; closing");
+    return shutdown("send queue full");
+  }
+  outBytes_ += frame.size();
+  out_.push_back(std::move(frame));
+  if (!writing_) writeNext();
+}
+
+void ServerSession::writeNext() {
+  if (closed_) return;
+  if (out_.empty()) {
+    writing_ = false;
+    if (closing_) shutdown("closed by the server");
+    return;
+  }
+  writing_ = true;
+  asio::async_write(socket_, asio::buffer(out_.front()),
+                    [self = shared_from_this()](const asio::error_code& ec, size_t) {
+                      if (self->closed_) return;
+                      if (ec) return self->shutdown("cannot send: " + ec.message());
+                      self->outBytes_ -= self->out_.front().size();
+                      self->out_.pop_front();
+                      self->writeNext();
+                    });
+}
+
+void ServerSession::close(const std::string& reason, const std::string& farewell) {
+  asio::post(socket_.get_executor(), [self = shared_from_this(), reason, farewell] {
+    if (self->closed_ || self->closing_) return;
+    HostLog::info("client " + self->peer_ + ": closing: " + reason);
+    if (farewell.empty()) return self->shutdown(reason);
+    self->queue(self->charId_ ? ServerMessages::info(farewell) : ServerMessages::loginFailed(farewell));
+    self->closing_ = true;
+    if (!self->writing_) self->shutdown(reason);
+  });
+}
+
+void ServerSession::shutdown(const std::string& reason) {
+  if (closed_) return;
+  closed_ = true;
+  HostLog::info("client " + peer_ + ": session ended: " + reason);
+  asio::error_code ignored;
+  retry_.cancel();
+  socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+  socket_.close(ignored);
+  out_.clear();
+  outBytes_ = 0;
+  if (int id = charId_.exchange(0)) server_.releaseCharacter(id, this);
+  server_.sessionEnded(this);
+}

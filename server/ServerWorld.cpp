@@ -1,0 +1,435 @@
+// The dev server's game state and request handling.
+//
+// [SECTION] Set-up and login
+// [SECTION] Requests: movement, maps and zones
+// [SECTION] Requests: items
+// [SECTION] Requests: trips
+// [SECTION] Requests: welfare
+// [SECTION] Saving
+#include "server/ServerWorld.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "host/util/HostLog.h"
+#include "server/ServerSave.h"
+#include "server/ServerTexts.h"
+
+namespace {
+
+int64_t systemNowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+bool inside(const ServerExit& e, int x, int y) { return x >= e.minX && x <= e.maxX && y >= e.minY && y <= e.maxY; }
+
+bool plain(const ServerItem& it) { return it.options.empty() && it.info.empty() && it.content.empty(); }
+
+}  // namespace
+
+// [SECTION] Set-up and login
+
+ServerWorld::ServerWorld(ServerContent content, Clock clock) : content_(std::move(content)), clock_(std::move(clock)) {
+  if (!clock_) clock_ = systemNowMs;
+  for (auto& a : content_.accounts) byId_[a.character.charId] = &a.character;
+}
+
+void ServerWorld::setSettingPasswordHash(const std::string& hash) {
+  std::lock_guard lock(mutex_);
+  for (auto& a : content_.accounts)
+    if (a.passwordFromSetting) a.passwordHash = hash;
+}
+
+std::optional<std::string> ServerWorld::passwordHashOf(const std::string& account) const {
+  std::lock_guard lock(mutex_);
+  for (const auto& a : content_.accounts)
+    if (a.name == account) return a.passwordHash;
+  return std::nullopt;
+}
+
+std::optional<ServerWorld::Entry> ServerWorld::enter(const std::string& account) {
+  std::lock_guard lock(mutex_);
+  for (auto& a : content_.accounts) {
+    if (a.name != account) continue;
+    ServerCharacter& c = a.character;
+    Entry e;
+    e.charId = c.charId;
+    e.wasOnline = !online_.insert(c.charId).second;
+    trips_.erase(c.charId);
+    countLoginDay(c);
+    // A saved place that the content no longer has falls back to the first map's spawn.
+    auto m = content_.maps.find(c.map);
+    if (m == content_.maps.end() || c.zone < 0 || c.zone >= m->second.zones || c.x < 0 || c.y < 0 ||
+        c.x >= m->second.pixelWidth() || c.y >= m->second.pixelHeight()) {
+      const ServerMap& first = content_.maps.begin()->second;
+      c.map = first.id, c.zone = 0, c.x = first.spawnX, c.y = first.spawnY;
+    }
+    e.reply.self.push_back(ServerMessages::playerInfo(c));
+    e.reply.self.push_back(mapInfoFor(c));
+    dirty_ = true;
+    HostLog::info("character " + std::to_string(c.charId) + " (" + a.name + ") entered map " + std::to_string(c.map));
+    return e;
+  }
+  return std::nullopt;
+}
+
+void ServerWorld::leave(int charId) {
+  std::lock_guard lock(mutex_);
+  online_.erase(charId);
+  trips_.erase(charId);
+  dirty_ = true;
+}
+
+bool ServerWorld::isOnline(int charId) const {
+  std::lock_guard lock(mutex_);
+  return online_.count(charId) != 0;
+}
+
+std::optional<ServerCharacter> ServerWorld::character(int charId) const {
+  std::lock_guard lock(mutex_);
+  auto it = byId_.find(charId);
+  if (it == byId_.end()) return std::nullopt;
+  return *it->second;
+}
+
+void ServerWorld::countLoginDay(ServerCharacter& c) {
+  const int64_t day = clock_() / 86'400'000;
+  if (day != c.lastLoginDay) {
+    c.lastLoginDay = day;
+    ++c.loginDays;
+  }
+}
+
+ServerReply ServerWorld::refuse(const ServerCharacter& c, const std::string& what, const char* text) {
+  HostLog::warn("character " + std::to_string(c.charId) + ": " + what + " refused: " + text);
+  ServerReply r;
+  r.self.push_back(ServerMessages::info(text));
+  return r;
+}
+
+ServerReply ServerWorld::handle(int charId, int8_t cmd, HostReader& r) {
+  std::lock_guard lock(mutex_);
+  auto it = byId_.find(charId);
+  if (it == byId_.end() || !online_.count(charId)) {
+    ServerReply rep;
+    rep.self.push_back(ServerMessages::info(ServerTexts::NOT_LOGGED_IN));
+    return rep;
+  }
+  ServerCharacter& c = *it->second;
+  switch (cmd) {
+    case ServerCmd::CHAR_MOVE:
+      return move(c, r);
+    case ServerCmd::CHANGE_MAP:
+      return changeMap(c, false);
+    case ServerCmd::MAP_OFFLINE:
+      return changeMap(c, true);
+    case ServerCmd::CHANGE_ZONE:
+      return changeZone(c, r);
+    case ServerCmd::ITEM_USE:
+      return useItem(c, r);
+    case ServerCmd::PICK_ITEM:
+      return pickItem(c, r);
+    case ServerCmd::TRANSPORT:
+      return transportNow(c);
+    case ServerCmd::WELFARE: {
+      ServerReply rep;
+      rep.self.push_back(ServerMessages::welfare(content_, c));
+      return rep;
+    }
+    case ServerCmd::NEWS: {
+      ServerReply rep;
+      rep.self.push_back(ServerMessages::news(content_));
+      return rep;
+    }
+    case ServerCmd::CLAIM:
+      return claim(c, r);
+    case ServerCmd::FINISH_LOAD_MAP:
+      return {};  // the client's map is built; nothing to answer
+    case ServerCmd::LOGIN:
+      return refuse(c, "second login", ServerTexts::ALREADY_LOGGED_IN);
+    default:
+      return refuse(c, "request " + std::to_string(cmd), ServerTexts::NOT_SUPPORTED);
+  }
+}
+
+// [SECTION] Requests: movement, maps and zones
+
+ServerOut ServerWorld::mapInfoFor(const ServerCharacter& c) {
+  const ServerMap& m = content_.maps.at(c.map);
+  std::vector<ServerMapItemView> items;
+  for (const auto& g : m.items)
+    if (groundItemPresent(m.id, c.zone, g)) items.push_back({g.itemMapId, g.item.templateId, g.x, g.y, -1});
+  return ServerMessages::mapInfo(m, c.zone, c.x, c.y, items, content_);
+}
+
+bool ServerWorld::groundItemPresent(int map, int zone, const ServerGroundItem& g) const {
+  auto it = takenAtMs_.find({map, zone, g.itemMapId});
+  return it == takenAtMs_.end() || clock_() - it->second >= int64_t{g.respawnSeconds} * 1000;
+}
+
+ServerReply ServerWorld::move(ServerCharacter& c, HostReader& r) {
+  int x = r.readShort(), y = r.readShort();
+  const ServerMap& m = content_.maps.at(c.map);
+  if (x < 0 || y < 0 || x >= m.pixelWidth() || y >= m.pixelHeight()) {
+    ServerReply rep =
+        refuse(c, "move to (" + std::to_string(x) + ", " + std::to_string(y) + ")", ServerTexts::BAD_POSITION);
+    rep.self.push_back(ServerMessages::position(c.x, c.y));
+    return rep;
+  }
+  c.x = x, c.y = y;
+  dirty_ = true;
+  return {};
+}
+
+std::pair<int, int> ServerWorld::arrivalOn(int toMap, int fromMap) const {
+  const ServerMap& to = content_.maps.at(toMap);
+  for (const auto& e : to.exits) {
+    if (e.toMap != fromMap) continue;
+    // Step off the exit towards the map's middle, so the arrival does not stand in it.
+    int x = (e.minX + e.maxX) / 2 < to.pixelWidth() / 2 ? e.maxX + 24 : e.minX - 24;
+    return {std::clamp(x, 0, to.pixelWidth() - 1), e.maxY};
+  }
+  return {to.spawnX, to.spawnY};
+}
+
+void ServerWorld::arrive(ServerCharacter& c, int toMap, int x, int y) {
+  c.map = toMap;
+  c.zone = 0;
+  c.x = x, c.y = y;
+  dirty_ = true;
+}
+
+ServerReply ServerWorld::changeMap(ServerCharacter& c, bool offline) {
+  const ServerMap& m = content_.maps.at(c.map);
+  const ServerExit* exit = nullptr;
+  for (const auto& e : m.exits)
+    if (e.isOffline == offline && inside(e, c.x, c.y)) {
+      exit = &e;
+      break;
+    }
+  if (!exit)
+    return refuse(c, "map change from (" + std::to_string(c.x) + ", " + std::to_string(c.y) + ")",
+                  ServerTexts::NOT_AT_EXIT);
+  if (c.level < exit->minLevel)
+    return refuse(c, "map change to " + std::to_string(exit->toMap), ServerTexts::CANNOT_ENTER);
+  auto [x, y] = arrivalOn(exit->toMap, c.map);
+  ServerReply rep;
+  if (exit->transportSeconds >= 0) {
+    trips_[c.charId] = {exit->toMap, x, y, clock_(), exit->transportSeconds, exit->transportType};
+    rep.self.push_back(ServerMessages::transportStart(exit->transportSeconds, exit->transportType));
+    return rep;
+  }
+  arrive(c, exit->toMap, x, y);
+  rep.self.push_back(mapInfoFor(c));
+  return rep;
+}
+
+int ServerWorld::charactersIn(int map, int zone, int except) const {
+  return static_cast<int>(othersIn(map, zone, except).size());
+}
+
+std::vector<int> ServerWorld::othersIn(int map, int zone, int except) const {
+  std::vector<int> ids;
+  for (int id : online_) {
+    if (id == except) continue;
+    const ServerCharacter* o = byId_.at(id);
+    if (o->map == map && o->zone == zone) ids.push_back(id);
+  }
+  return ids;
+}
+
+ServerReply ServerWorld::changeZone(ServerCharacter& c, HostReader& r) {
+  int zone = r.readByte();
+  const ServerMap& m = content_.maps.at(c.map);
+  if (zone < 0 || zone >= m.zones) return refuse(c, "zone " + std::to_string(zone), ServerTexts::NO_SUCH_ZONE);
+  if (zone != c.zone && charactersIn(c.map, zone, c.charId) >= m.zoneCapacity)
+    return refuse(c, "zone " + std::to_string(zone), ServerTexts::ZONE_FULL);
+  c.zone = zone;
+  dirty_ = true;
+  ServerReply rep;
+  rep.self.push_back(mapInfoFor(c));
+  return rep;
+}
+
+// [SECTION] Requests: items
+
+bool ServerWorld::fits(const ServerCharacter& c, const std::vector<ServerItem>& items) const {
+  int freeSlots = static_cast<int>(std::count(c.bag.begin(), c.bag.end(), std::nullopt));
+  std::vector<int> newStacks;  // plain templates that will take a slot of their own
+  for (const auto& it : items) {
+    if (plain(it)) {
+      bool stacks = std::any_of(c.bag.begin(), c.bag.end(), [&](const auto& s) {
+        return s && s->templateId == it.templateId && plain(*s) && s->quantity <= INT32_MAX - it.quantity;
+      });
+      if (stacks || std::find(newStacks.begin(), newStacks.end(), it.templateId) != newStacks.end()) continue;
+      newStacks.push_back(it.templateId);
+    }
+    if (--freeSlots < 0) return false;
+  }
+  return true;
+}
+
+void ServerWorld::addToBag(ServerCharacter& c, const ServerItem& item) {
+  if (plain(item)) {
+    for (auto& s : c.bag)
+      if (s && s->templateId == item.templateId && plain(*s) && s->quantity <= INT32_MAX - item.quantity) {
+        s->quantity += item.quantity;
+        return;
+      }
+  }
+  for (auto& s : c.bag)
+    if (!s) {
+      s = item;
+      return;
+    }
+}
+
+ServerReply ServerWorld::useItem(ServerCharacter& c, HostReader& r) {
+  int type = r.readByte(), where = r.readByte(), index = r.readByte();
+  int templateId = index == -1 ? r.readShort() : -1;
+  if (type != 0 || where != 1)
+    return refuse(c, "item use " + std::to_string(type) + "/" + std::to_string(where), ServerTexts::BAD_REQUEST);
+  if (index == -1) {
+    for (size_t i = 0; i < c.bag.size(); ++i)
+      if (c.bag[i] && c.bag[i]->templateId == templateId) {
+        index = static_cast<int>(i);
+        break;
+      }
+  }
+  if (index < 0 || index >= static_cast<int>(c.bag.size()) || !c.bag[static_cast<size_t>(index)])
+    return refuse(c, "item use of slot " + std::to_string(index), ServerTexts::NO_ITEM);
+  auto& slot = c.bag[static_cast<size_t>(index)];
+  auto effect = content_.effects.find(slot->templateId);
+  if (effect == content_.effects.end())
+    return refuse(c, "item use of template " + std::to_string(slot->templateId), ServerTexts::CANNOT_USE);
+  c.hp = std::min<int64_t>(c.hpMax, c.hp + int64_t{c.hpMax} * effect->second.hpPercent / 100);
+  c.mp = std::min<int64_t>(c.mpMax, c.mp + int64_t{c.mpMax} * effect->second.mpPercent / 100);
+  if (--slot->quantity <= 0) slot.reset();
+  dirty_ = true;
+  ServerReply rep;
+  rep.self.push_back(ServerMessages::bag(c));
+  rep.self.push_back(ServerMessages::charStats(c));
+  return rep;
+}
+
+ServerReply ServerWorld::pickItem(ServerCharacter& c, HostReader& r) {
+  int id = r.readShort();
+  const ServerMap& m = content_.maps.at(c.map);
+  auto g = std::find_if(m.items.begin(), m.items.end(), [&](const auto& it) { return it.itemMapId == id; });
+  if (g == m.items.end() || !groundItemPresent(m.id, c.zone, *g))
+    return refuse(c, "pick-up of item " + std::to_string(id), ServerTexts::ITEM_GONE);
+  if (std::abs(g->x - c.x) > kPickRangeX || std::abs(g->y - c.y) > kPickRangeY)
+    return refuse(c, "pick-up of item " + std::to_string(id) + " from afar", ServerTexts::ITEM_TOO_FAR);
+  if (!fits(c, {g->item})) return refuse(c, "pick-up of item " + std::to_string(id), ServerTexts::BAG_FULL);
+  addToBag(c, g->item);
+  takenAtMs_[{m.id, c.zone, id}] = clock_();
+  dirty_ = true;
+  ServerReply rep;
+  ServerOut removed = ServerMessages::mapItemRemoved(id);
+  rep.self.push_back(removed);
+  rep.self.push_back(ServerMessages::bag(c));
+  rep.self.push_back(ServerMessages::info(ServerTexts::PICKED + content_.itemName(g->item.templateId)));
+  for (int other : othersIn(m.id, c.zone, c.charId)) rep.others.emplace_back(other, removed);
+  return rep;
+}
+
+// [SECTION] Requests: trips
+
+ServerReply ServerWorld::transportNow(ServerCharacter& c) {
+  auto t = trips_.find(c.charId);
+  if (t == trips_.end()) return refuse(c, "transport", ServerTexts::NO_TRIP);
+  const Trip trip = t->second;
+  // The client's own animation decides when it asks; a little early is its frame timing, not a cheat.
+  const int64_t dueMs = trip.startMs + int64_t{trip.seconds} * 1000 - 500;
+  const int64_t now = clock_();
+  ServerReply rep;
+  if (now < dueMs) {
+    if (trip.type == 0 && c.gem + c.gemLocked >= 1) {
+      // The ship's speed-up costs one gem; bound gems go first.
+      if (c.gemLocked > 0)
+        --c.gemLocked;
+      else
+        --c.gem;
+      rep.self.push_back(ServerMessages::money(c));
+      rep.self.push_back(ServerMessages::info(ServerTexts::TRIP_FASTER));
+    } else {
+      HostLog::info("character " + std::to_string(c.charId) + ": trip not due yet, the move waits");
+      rep.retryAfterMs = dueMs - now;
+      return rep;
+    }
+  }
+  trips_.erase(t);
+  arrive(c, trip.toMap, trip.x, trip.y);
+  rep.self.push_back(mapInfoFor(c));
+  return rep;
+}
+
+// [SECTION] Requests: welfare
+
+ServerReply ServerWorld::claim(ServerCharacter& c, HostReader& r) {
+  const int index = r.readInt();
+  const ServerWelfareTab* tab = nullptr;
+  const ServerMilestone* m = content_.milestone(index, &tab);
+  auto answer = [&](ServerReply rep) {
+    rep.self.push_back(ServerMessages::welfare(content_, c));
+    return rep;
+  };
+  const std::string what = "claim of milestone " + std::to_string(index);
+  if (!m) return answer(refuse(c, what, ServerTexts::NO_MILESTONE));
+  const std::pair<int, int> key{tab->idTab, m->id};
+  auto got = c.claimed.find(key);
+  const int times = got != c.claimed.end() ? got->second : 0;
+  if (m->isPurchase()) {
+    if (m->limit > 0 && times >= m->limit) return answer(refuse(c, what, ServerTexts::MILESTONE_SOLD_OUT));
+    if (c.coin < m->target) return answer(refuse(c, what, ServerTexts::NOT_ENOUGH_COIN));
+    if (!fits(c, m->items)) return answer(refuse(c, what, ServerTexts::BAG_FULL));
+    c.coin -= m->target;
+    c.coinSpent += m->target;
+  } else {
+    if (times > 0) return answer(refuse(c, what, ServerTexts::MILESTONE_RECEIVED));
+    if (!ServerMessages::freeClaimAllowed(tab->idTab, ServerMessages::progressOf(*tab, c), m->target))
+      return answer(refuse(c, what, ServerTexts::MILESTONE_NOT_REACHED));
+    if (!fits(c, m->items)) return answer(refuse(c, what, ServerTexts::BAG_FULL));
+  }
+  for (const auto& it : m->items) addToBag(c, it);
+  c.claimed[key] = times + 1;
+  dirty_ = true;
+  HostLog::info("character " + std::to_string(c.charId) + ": milestone " + std::to_string(index) +
+                (m->isPurchase() ? " bought" : " claimed"));
+  ServerReply rep;
+  rep.self.push_back(
+      ServerMessages::info(m->isPurchase() ? ServerTexts::MILESTONE_BOUGHT : ServerTexts::MILESTONE_CLAIMED));
+  rep.self.push_back(ServerMessages::bag(c));
+  if (m->isPurchase()) rep.self.push_back(ServerMessages::money(c));
+  return answer(std::move(rep));
+}
+
+// [SECTION] Saving
+
+nlohmann::json ServerWorld::saveState() const {
+  std::lock_guard lock(mutex_);
+  nlohmann::json chars = nlohmann::json::object();
+  for (const auto& a : content_.accounts) chars[a.name] = ServerSave::toJson(a.character);
+  return {{"version", 1}, {"characters", std::move(chars)}};
+}
+
+bool ServerWorld::loadState(const nlohmann::json& state, std::string& error) {
+  std::lock_guard lock(mutex_);
+  try {
+    if (state.value("version", 0) != 1) throw std::runtime_error("unknown save version");
+    std::vector<std::pair<ServerCharacter*, ServerCharacter>> loaded;
+    for (auto& a : content_.accounts) {
+      auto it = state.at("characters").find(a.name);
+      if (it == state.at("characters").end()) continue;
+      ServerCharacter c = a.character;
+      ServerSave::fromJson(*it, c);
+      loaded.emplace_back(&a.character, std::move(c));
+    }
+    for (auto& [target, c] : loaded) *target = std::move(c);
+    return true;
+  } catch (const std::exception& e) {
+    error = e.what();
+    return false;
+  }
+}

@@ -1,0 +1,102 @@
+// ServerWorld: the dev server's game state (characters, ground items, trips) and the answer to every
+// request of a logged-in character. Thread-safe: sessions on several network threads call it.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "host/net/HostReader.h"
+#include "server/ServerContent.h"
+#include "server/ServerMessages.h"
+
+struct ServerReply {
+  std::vector<ServerOut> self;
+  std::vector<std::pair<int, ServerOut>> others;  // (charId, message) for other online characters
+  int64_t retryAfterMs = 0;  // > 0: run the same request again after this wait (a trip not yet due)
+};
+
+class ServerWorld {
+ public:
+  using Clock = std::function<int64_t()>;  // ms since the Unix epoch
+
+  explicit ServerWorld(ServerContent content, Clock clock = {});
+
+  // Gives every account without a hash of its own the hash of the password setting.
+  void setSettingPasswordHash(const std::string& hash);
+  // The account's hash, checked outside the lock (hashing is slow on purpose); none when unknown.
+  std::optional<std::string> passwordHashOf(const std::string& account) const;
+
+  struct Entry {
+    int charId = 0;
+    bool wasOnline = false;  // another session holds the character: the caller closes it
+    ServerReply reply;       // player info and the current map
+  };
+  // Puts the account's character in the world after its password was verified.
+  std::optional<Entry> enter(const std::string& account);
+  void leave(int charId);
+  bool isOnline(int charId) const;
+
+  // Answers one request. A payload that ends early throws HostReadError (nothing has changed then).
+  ServerReply handle(int charId, int8_t cmd, HostReader& r);
+
+  nlohmann::json saveState() const;
+  // Applies a saved state over the content's accounts; false (and nothing applied) when it is unusable.
+  bool loadState(const nlohmann::json& state, std::string& error);
+  // Whether anything worth saving changed since the last call.
+  bool takeDirty() { return dirty_.exchange(false); }
+  void markDirty() { dirty_ = true; }
+
+  std::optional<ServerCharacter> character(int charId) const;
+  const ServerContent& content() const { return content_; }
+
+  static constexpr int kPickRangeX = 60;   // px either side of the item
+  static constexpr int kPickRangeY = 120;  // px
+
+ private:
+  struct Trip {
+    int toMap = 0, x = 0, y = 0;
+    int64_t startMs = 0;
+    int seconds = 0;
+    int type = 0;
+  };
+  using GroundKey = std::tuple<int, int, int>;  // map, zone, item map id
+
+  ServerReply move(ServerCharacter& c, HostReader& r);
+  ServerReply changeMap(ServerCharacter& c, bool offline);
+  ServerReply changeZone(ServerCharacter& c, HostReader& r);
+  ServerReply useItem(ServerCharacter& c, HostReader& r);
+  ServerReply pickItem(ServerCharacter& c, HostReader& r);
+  ServerReply transportNow(ServerCharacter& c);
+  ServerReply claim(ServerCharacter& c, HostReader& r);
+
+  ServerOut mapInfoFor(const ServerCharacter& c);
+  void arrive(ServerCharacter& c, int toMap, int x, int y);
+  std::pair<int, int> arrivalOn(int toMap, int fromMap) const;
+  int charactersIn(int map, int zone, int except) const;
+  std::vector<int> othersIn(int map, int zone, int except) const;
+  bool groundItemPresent(int map, int zone, const ServerGroundItem& g) const;
+  // Free slots the items need (stacks of the same plain item count as no slot).
+  bool fits(const ServerCharacter& c, const std::vector<ServerItem>& items) const;
+  void addToBag(ServerCharacter& c, const ServerItem& item);
+  void countLoginDay(ServerCharacter& c);
+  static ServerReply refuse(const ServerCharacter& c, const std::string& what, const char* text);
+
+  ServerContent content_;
+  Clock clock_;
+  mutable std::mutex mutex_;
+  std::map<int, ServerCharacter*> byId_;  // into content_.accounts
+  std::set<int> online_;
+  std::map<GroundKey, int64_t> takenAtMs_;  // ground items picked up, until they come back
+  std::map<int, Trip> trips_;
+  std::atomic<bool> dirty_{false};
+};
