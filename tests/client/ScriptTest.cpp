@@ -60,3 +60,74 @@ TEST(Script, BadLinesAreReportedWithTheirNumber) {
     EXPECT_TRUE(s.commands.empty());
   }
 }
+
+#include "client/ScriptRunner.h"
+#include "host/input/HostCanvas.h"
+#include "host/net/HostDispatcher.h"
+
+namespace {
+
+// Runs frames through the canvas and delivers injected messages at the next frame, as a server would.
+class FakeDriver final : public ClientDriver {
+public:
+  void frame() override {
+    HostDispatcher::dispatchPending();
+    events.push_back("frame down=" + std::to_string(HostCanvas::pointerDown) +
+                     " released=" + std::to_string(HostCanvas::pointerJustReleased));
+    HostCanvas::endFrame();
+  }
+  bool inject(int8_t cmd, const std::vector<uint8_t>& payload, std::string&) override {
+    HostDispatcher::enqueue(std::make_unique<HostMessage>(cmd, payload));
+    return true;
+  }
+  bool screenshot(const std::string& name, std::string& error) override {
+    error = "no renderer for " + name;
+    return false;
+  }
+  bool serverCommand(const std::string&, std::string&) override { return true; }
+  int keyFromName(const std::string& name) override { return name == "j" ? 'j' : 0; }
+  std::vector<std::string> events;
+};
+
+Script parsed(const char* text) {
+  std::optional<ScriptError> err;
+  Script s = Script::parse(text, err);
+  EXPECT_FALSE(err);
+  return s;
+}
+
+}  // namespace
+
+TEST(ScriptRunner, TapIsAPressFrameThenAReleaseFrame) {
+  FakeDriver d;
+  ScriptRunner r(d);
+  EXPECT_FALSE(r.run(parsed("tap 10 20\nframes 1\n")));
+  EXPECT_EQ(d.events, (std::vector<std::string>{"frame down=1 released=0", "frame down=0 released=1",
+                                                "frame down=0 released=0"}));
+  EXPECT_EQ(HostCanvas::pointerX, 10);
+}
+
+TEST(ScriptRunner, WaitForSucceedsOnTheDispatchAndFailsAtItsLimit) {
+  FakeDriver d;
+  ScriptRunner r(d);
+  EXPECT_FALSE(r.run(parsed("inject 103 00\nwaitfor 103 5\n")));
+  EXPECT_EQ(r.framesRun(), 1);
+  auto err = r.run(parsed("frames 2\nwaitfor 104 3\n"));
+  ASSERT_TRUE(err);
+  EXPECT_EQ(err->line, 2);
+  EXPECT_EQ(r.framesRun(), 1 + 2 + 3);
+}
+
+TEST(ScriptRunner, FailuresStopTheRunAtTheirLine) {
+  FakeDriver d;
+  ScriptRunner r(d);
+  auto err = r.run(parsed("key j\nkey NoSuchKey\nframes 9\n"));
+  ASSERT_TRUE(err);
+  EXPECT_EQ(err->line, 2);
+  EXPECT_EQ(r.framesRun(), 1);
+  err = r.run(parsed("screenshot a\n"));
+  ASSERT_TRUE(err);
+  EXPECT_NE(err->message.find("no renderer"), std::string::npos);
+  EXPECT_FALSE(r.run(parsed("quit\nframes 5\n")));
+  EXPECT_TRUE(r.quitRequested());
+}

@@ -1,0 +1,99 @@
+// Script execution.
+#include "client/ScriptRunner.h"
+
+#include "host/input/HostCanvas.h"
+#include "host/input/HostInput.h"
+#include "host/input/HostPlatform.h"
+#include "host/net/HostDispatcher.h"
+
+ScriptRunner::ScriptRunner(ClientDriver& driver) : driver_(driver), dispatched_(256, 0) {
+  previousObserver_ = HostDispatcher::onDispatched;
+  HostDispatcher::onDispatched = [this](int8_t cmd, size_t len) {
+    ++dispatched_[static_cast<size_t>(cmd + 128)];
+    if (previousObserver_) previousObserver_(cmd, len);
+  };
+}
+
+ScriptRunner::~ScriptRunner() { HostDispatcher::onDispatched = previousObserver_; }
+
+void ScriptRunner::frame() {
+  PlatformInput::primaryButtonHeld = HostCanvas::pointerDown;
+  driver_.frame();
+  ++frames_;
+}
+
+std::optional<ScriptError> ScriptRunner::run(const Script& script) {
+  for (const auto& c : script.commands) {
+    auto fail = [&](std::string msg) { return std::optional<ScriptError>(ScriptError{c.line, std::move(msg)}); };
+    switch (c.kind) {
+      case ScriptCommand::Frames:
+        for (int i = 0; i < c.a; ++i) frame();
+        break;
+      case ScriptCommand::Tap:
+        HostCanvas::onPointerPressed(c.a, c.b);
+        frame();
+        HostCanvas::onPointerReleased(c.a, c.b);
+        frame();
+        break;
+      case ScriptCommand::Down:
+        HostCanvas::onPointerPressed(c.a, c.b);
+        frame();
+        break;
+      case ScriptCommand::Move:
+        HostCanvas::onPointerMoved(c.a, c.b);
+        frame();
+        break;
+      case ScriptCommand::Up:
+        HostCanvas::onPointerReleased(c.a, c.b);
+        frame();
+        break;
+      case ScriptCommand::Wheel:
+        HostCanvas::onWheel(c.a);
+        frame();
+        break;
+      case ScriptCommand::Key: {
+        int key = driver_.keyFromName(c.text);
+        if (key == 0) return fail("unknown key '" + c.text + "'");
+        HostInput::keyDown(key, false);
+        frame();
+        HostInput::keyUp(key);
+        break;
+      }
+      case ScriptCommand::Type:
+        HostCanvas::onTextInput(c.text);
+        frame();
+        break;
+      case ScriptCommand::WaitFor: {
+        size_t slot = static_cast<size_t>(c.a + 128);
+        int before = dispatched_[slot];
+        int waited = 0;
+        while (dispatched_[slot] == before && waited < c.b) {
+          frame();
+          ++waited;
+        }
+        if (dispatched_[slot] == before)
+          return fail("message " + std::to_string(c.a) + " not received within " + std::to_string(c.b) + " frames");
+        break;
+      }
+      case ScriptCommand::Inject: {
+        std::string err;
+        if (!driver_.inject(static_cast<int8_t>(c.a), c.bytes, err)) return fail("inject failed: " + err);
+        break;
+      }
+      case ScriptCommand::Screenshot: {
+        std::string err;
+        if (!driver_.screenshot(c.text, err)) return fail("screenshot failed: " + err);
+        break;
+      }
+      case ScriptCommand::Server: {
+        std::string err;
+        if (!driver_.serverCommand(c.text, err)) return fail("server command failed: " + err);
+        break;
+      }
+      case ScriptCommand::Quit:
+        quit_ = true;
+        return std::nullopt;
+    }
+  }
+  return std::nullopt;
+}
