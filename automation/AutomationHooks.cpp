@@ -2,10 +2,12 @@
 #include "automation/AutomationHooks.h"
 
 #include "automation/AutoXmap.h"
+#include "automation/ManualXmap.h"
 #include "automation/ShowBoss.h"
 #include "host/HostHooks.h"
 #include "host/net/HostDispatcher.h"
 #include "host/net/HostRequests.h"
+#include "host/toolkit/HostModTools.h"
 #include "host/ui/HostInfo.h"
 
 void AutomationHooks::install() {
@@ -22,4 +24,10 @@ void AutomationHooks::install() {
     AutoXmap::ShowPanelMapTrans();
   });
   HostDispatcher::registerFailureHandler(HostCmd::MAP_INFO, [] { AutoXmap::FixBlackScreen(); });
+
+  HostHooks::waypointJump = [](int position) { ManualXmap::GI().LoadMap(position); };
+  HostHooks::gameKey = [previous = HostHooks::gameKey](int code) {
+    if (HostModTools::onGameKey(code)) return true;
+    return previous ? previous(code) : false;
+  };
 }
