@@ -7,21 +7,30 @@
 class HostGraphics;
 
 class HostSmallImage {
-public:
+ public:
   // Draws small image iconId; the cache behind it is the host's (or the client's through drawHook).
   static void draw(HostGraphics& g, int iconId, int x, int y, int transform, int anchor);
   static inline std::function<void(HostGraphics&, int, int, int, int, int)> drawHook;
 };
 
 struct HostEffect {
-  int id = 0;       // 18 = smoke
-  int x = 0, y = 0; // map px
+  int id = 0;        // HostEffects::SMOKE = smoke
+  int x = 0, y = 0;  // map px
   int loops = 0, frameTicks = 0, dir = 0;
-  int age = 0;      // frames since it started
+  int age = 0;  // frames since it started
 };
 
 class HostEffects {
-public:
+ public:
+  static constexpr int SMOKE = 18;  // a grey puff that swells, fades and drifts (loops x frameTicks long)
+
   static void add(HostEffect e) { active.push_back(e); }
-  static inline std::vector<HostEffect> active;
+  // One frame: every effect ages; an effect past its length ends.
+  static void update();
+  // Draws the effects at their map positions less the camera.
+  static void paint(HostGraphics& g);
+  // Frames an effect lasts.
+  static int lengthOf(const HostEffect& e);
+
+  static inline std::vector<HostEffect> active;  // running effects, oldest first
 };

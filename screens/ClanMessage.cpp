@@ -1,0 +1,78 @@
+// ClanMessage: the board's replace, prune and cap rules, and the painting of one entry.
+#include "screens/ClanMessage.h"
+
+#include "host/draw/HostFont.h"
+#include "host/draw/HostGraphics.h"
+#include "host/input/HostCanvas.h"
+#include "host/text/HostFormat.h"
+#include "host/ui/HostPanel.h"
+#include "host/util/HostClock.h"
+#include "resources/mResources.h"
+
+void ClanMessage::addMessage(ClanMessagePtr cm, int index, bool upToTop) {
+  if (!cm) return;
+  auto& board = vMessage;
+  for (int i = 0; i < board.size();) {
+    ClanMessage& e = *board.elementAt(i);
+    if (e.id == cm->id) {
+      board.removeElementAt(i);
+      board.insertElementAt(std::move(cm), upToTop ? 0 : i);
+      return;
+    }
+    if (e.maxCap != 0 && e.recieve == e.maxCap) {
+      board.removeElementAt(i);  // the entry that takes its place is examined next
+      continue;
+    }
+    ++i;
+  }
+  if (index == -1)
+    board.addElement(std::move(cm));
+  else
+    board.insertElementAt(std::move(cm), 0);
+  if (board.size() > kMaxMessages) board.removeElementAt(board.size() - 1);
+}
+
+void ClanMessage::buildLines() {
+  Lines& l = lines;
+  const std::string first = chat.empty() ? std::string() : chat[0];
+  if (l.timeAgo == timeAgo && l.recieve == recieve && l.maxCap == maxCap && l.chatLines == chat.size() &&
+      l.type == type && l.firstChat == first && l.name == playerName)
+    return;
+  l.timeAgo = timeAgo, l.recieve = recieve, l.maxCap = maxCap, l.chatLines = chat.size(), l.type = type;
+  l.firstChat = first, l.name = playerName;
+  l.ago = HostFormat::timeAgo(timeAgo) + " " + mResources::ago;
+  l.top = playerName;
+  l.bottom.clear();
+  if (type == TYPE_CHAT) {
+    l.bottom = chat.size() > 1 ? first + "..." : first;
+  } else if (type == TYPE_BEANS) {
+    l.top = playerName + " (" + std::to_string(recieve) + "/" + std::to_string(maxCap) + ")";
+    l.bottom = mResources::request_pea + " " + l.ago;
+  } else if (type == TYPE_JOIN) {
+    l.bottom = mResources::request_join_clan;
+  }
+}
+
+void ClanMessage::paint(HostGraphics& g, int x, int y) {
+  if (type != TYPE_CHAT && type != TYPE_BEANS && type != TYPE_JOIN) return;
+  const HostFont* nameFont = &HostFont::boldDark;
+  if (role == 2)
+    nameFont = &HostFont::boldGreen2;
+  else if (role == 1)
+    nameFont = &HostFont::boldGreen;
+  else if (role == 0)
+    nameFont = &HostFont::boldRed;
+  buildLines();
+  nameFont->drawString(g, lines.top, x + 3, y + 1, 0);
+  if (type == TYPE_CHAT) {
+    if (!chat.empty()) (color != 0 ? HostFont::red : HostFont::grey).drawString(g, lines.bottom, x + 3, y + 11, 0);
+    int width = HostCanvas::panel ? HostCanvas::panel->scrollWidth : 0;
+    HostFont::grey.drawString(g, lines.ago, x + width - 3, y + 1, 1);
+  } else {
+    HostFont::blue.drawString(g, lines.bottom, x + 3, y + 11, 0);
+  }
+}
+
+void ClanMessage::update() {
+  if (time != 0) timeAgo = static_cast<int>(HostClock::nowMillis() / 1000 - time);
+}
