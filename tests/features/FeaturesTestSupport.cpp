@@ -66,24 +66,29 @@ HubTest::~HubTest() {
   HostDispatcher::clearPending();
 }
 
-void HubTest::registerAllImages() {
-  host.image("/mainimage/status_panel.png", 100, 40);
-  host.image("/mainimage/auto_menu.png", 30, 20);
-  host.image("/mainimage/modmenu.png", Img::MENU_S, Img::MENU_S);
-  host.image("/torvane/menu_bg.png", 400, 100);
-  host.image("/torvane/close.png", 20, 20);
-  for (const auto& e : TorvaneFeatures::grid) host.image(e.icon, 40, 40);
-  host.image("/torvane/phucloi_bg.png", 415, 261);
-  host.image("/phucloi/index0.png", 60, 20);
-  host.image("/phucloi/index1.png", 60, 20);
-  host.image("/phucloi/khungitem.png", 250, 60);
-  host.image("/phucloi/btnItem.png", 30, 30);
-  host.image("/torvane/btn_gold.png", 50, 20);
-  host.image("/torvane/btn_grey.png", 50, 20);
-  host.image("/phucloi/danhan.png", 50, 20);
-  host.image("/torvane/bangtin_bg.png", 415, 261);
-  host.image("/bangtin/index0.png", 60, 20);
-  host.image("/bangtin/index1.png", 60, 20);
+void HubTest::registerAllImages(std::initializer_list<std::string_view> missing) {
+  auto image = [&](const std::string& path, int w, int h) {
+    for (std::string_view m : missing)
+      if (m == path) return;
+    host.image(path, w, h);
+  };
+  image("/mainimage/status_panel.png", 100, 40);
+  image("/mainimage/auto_menu.png", 30, 20);
+  image("/mainimage/modmenu.png", Img::MENU_S, Img::MENU_S);
+  image("/torvane/menu_bg.png", 400, 100);
+  image("/torvane/close.png", 20, 20);
+  for (const auto& e : TorvaneFeatures::grid) image(e.icon, 40, 40);
+  image("/torvane/phucloi_bg.png", 415, 261);
+  image("/phucloi/index0.png", 60, 20);
+  image("/phucloi/index1.png", 60, 20);
+  image("/phucloi/khungitem.png", 250, 60);
+  image("/phucloi/btnItem.png", 30, 30);
+  image("/torvane/btn_gold.png", 50, 20);
+  image("/torvane/btn_grey.png", 50, 20);
+  image("/phucloi/danhan.png", 50, 20);
+  image("/torvane/bangtin_bg.png", 415, 261);
+  image("/bangtin/index0.png", 60, 20);
+  image("/bangtin/index1.png", 60, 20);
 }
 
 void HubTest::deliver(int8_t cmd, const Bytes& payload) {

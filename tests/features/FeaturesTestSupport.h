@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,7 +80,7 @@ class HubTest : public ::testing::Test {
   ~HubTest() override;
 
   // Registers the hub's images at the reference sizes (windows 415 x 261: sx(v) = sy(v) = v / 4).
-  void registerAllImages();
+  void registerAllImages(std::initializer_list<std::string_view> missing = {});
   void deliver(int8_t cmd, const Bytes& payload);  // queued, dispatched by the next frame
   void dispatchNow(int8_t cmd, const Bytes& payload);
   const std::vector<TestConnection::Sent>& sent() const { return host.connection.sent; }
