@@ -1,6 +1,7 @@
 // Installation of the automation's hook entries.
 #include "automation/AutomationHooks.h"
 
+#include "automation/AutoItem.h"
 #include "automation/AutoXmap.h"
 #include "automation/ManualXmap.h"
 #include "automation/ShowBoss.h"
@@ -13,7 +14,12 @@
 void AutomationHooks::install() {
   HostHooks::makeBossEntry = [](const std::string& line) -> HostBossEntryPtr { return ShowBoss::Make(line); };
   HostHooks::handleChatVip = [](const std::string& line) { ShowBoss::HandleChatVip(line); };
-  HostHooks::toolkitUpdate = [] { ShowBoss::UpdateNotifications(); };
+  HostHooks::toolkitUpdate = [] {
+    AutoItem::Update();
+    ShowBoss::UpdateNotifications();
+  };
+  HostHooks::autoUseItem = [](const HostItem& item) { AutoItem::OpenAutoUse(item); };
+  HostHooks::autoBuyItem = [](const HostItem& item) { AutoItem::OpenAutoBuy(item); };
 
   HostHooks::travelUpdate = [] { AutoXmap::Update(); };
   HostHooks::isJourneyRunning = [] { return AutoXmap::IsXmapRunning; };
