@@ -39,6 +39,7 @@ class TransportScr : public HostScreen, public HostActionListener {
 
   // Read by tests and the debug overlay.
   int vesselX() const { return cmx + currSpeed; }
+  int offset() const { return currSpeed; }
   bool requestSent() const { return transNow; }
   bool spedUp() const { return isSpeed; }
 
