@@ -166,3 +166,22 @@ TEST_F(News, CutShortNewsWhileOpenKeepsTheOldLinesAndNeverReadsPastTheList) {
   EXPECT_EQ(text.front()->text, "C");
   EXPECT_NE(host.backend.findText("X"), nullptr) << "the tabs show the new list";
 }
+
+// Without its background the window has size 0: everything collapses to the screen centre.
+class NewsWithoutBackground : public HubTest {
+ protected:
+  NewsWithoutBackground() { registerAllImages({"/torvane/bangtin_bg.png"}); }
+};
+
+TEST_F(NewsWithoutBackground, CollapsesToTheCentreAndStillCloses) {
+  openNews(Wire::news({{1, "A", "b"}}));
+  const DrawCall* tab = host.backend.findImage("/bangtin/index1.png");
+  ASSERT_NE(tab, nullptr);
+  EXPECT_EQ((std::pair{tab->x, tab->y}), (std::pair{320, 180}));
+  for (const DrawCall* t : host.backend.texts()) EXPECT_NE(t->text, "b") << "no line fits an area of height 0";
+  const DrawCall* close = host.backend.findImage("/torvane/close.png");
+  ASSERT_NE(close, nullptr);
+  EXPECT_EQ((std::pair{close->x, close->y}), (std::pair{320, 180}));
+  host.key(HostKey::CODE_RIGHT_SOFT);
+  EXPECT_EQ(TF::view, TF::VIEW_NONE);
+}

@@ -144,6 +144,41 @@ TEST_F(Welfare, HeaderFallsBackAndTheExactCountRuleGreysAnOvershoot) {
   EXPECT_EQ(grey[0]->y, itemTop(1));
 }
 
+TEST_F(Welfare, FromTheGridThroughTheReplyToABuy) {
+  openGrid();
+  host.tap(Img::CELL_X0 + 2 * Img::CELL_DX, Img::CELL_Y);
+  EXPECT_TRUE(HostInfo::waitShown);
+  ASSERT_EQ(sent().size(), 1u);
+  EXPECT_EQ(sent()[0].cmd, TF::CMD_PHUCLOI);
+  EXPECT_EQ(TF::view, TF::VIEW_GRID);
+  deliver(TF::CMD_PHUCLOI, fixture());
+  host.frame();
+  ASSERT_EQ(TF::view, TF::VIEW_PHUCLOI);
+  EXPECT_FALSE(HostInfo::waitShown);
+  EXPECT_NE(host.backend.findImage("/torvane/phucloi_bg.png"), nullptr);
+
+  host.hover(300, 200);
+  host.key(HostKey::CODE_DOWN);
+  ASSERT_EQ(TF::scrollY, 3 * PITCH - 180);
+  host.hover(SLOT_X0 + 5, itemTop(0, TF::scrollY) + 5);
+  host.frame();
+  ASSERT_NE(TF::popupItem, nullptr) << "hover popup";
+  host.tap(150, 140);  // tab 1
+  EXPECT_EQ(TF::selTab, 1);
+  EXPECT_EQ(TF::scrollY, 0);
+  EXPECT_EQ(TF::popupItem, nullptr);
+  host.tap(150, 116);  // back to tab 0
+
+  host.connection.sent.clear();
+  host.tap(BTN_X + 10, itemTop(1) + 10);
+  EXPECT_EQ(dialogText(), "Mua \"Mốc 2\" với giá 20 Coin?");
+  host.key(HostKey::CODE_LEFT_SOFT);
+  ASSERT_EQ(sent().size(), 1u);
+  EXPECT_EQ(sent()[0].cmd, TF::CMD_CLAIM_MOC);
+  EXPECT_EQ(sent()[0].payload, (std::vector<uint8_t>{0, 0, 0, 2}));
+  EXPECT_EQ(TF::view, TF::VIEW_PHUCLOI);
+}
+
 TEST(WelfareRules, CanClaimAndIsPurchase) {
   struct ClaimCase {
     bool received;
