@@ -8,6 +8,7 @@
 #include "host/toolkit/HostModTools.h"
 #include "host/toolkit/HostTaskRunner.h"
 #include "host/ui/HostChat.h"
+#include "host/ui/HostEffects.h"
 
 HostGameScreen& HostGameScreen::gI() {
   static HostGameScreen screen;
@@ -57,6 +58,7 @@ void HostGameScreen::update() {
   }
   bool journey = HostHooks::isJourneyRunning && HostHooks::isJourneyRunning();
   if (!journey && HostHooks::hunterUpdate) HostHooks::hunterUpdate();
+  HostEffects::update();
 }
 
 void HostGameScreen::updateKey() {
@@ -85,6 +87,7 @@ void HostGameScreen::paint(HostGraphics& g) {
     HostCharacter* me = HostCharacter::me();
     HostHooks::captchaPaint(g, me ? me->x : 0, me ? me->y : 0);
   }
+  HostEffects::paint(g);
   if (HostHooks::gameScreenPaintEnd) HostHooks::gameScreenPaintEnd(g);
 }
 
