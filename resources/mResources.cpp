@@ -10,6 +10,32 @@ void mResources::loadLanguague(int8_t newLanguage) {
   HostCanvas::resourcesLoaded = true;
 }
 
+std::string mResources::hostText(HostTextId id) {
+  switch (id) {
+    case HostTextId::OK:
+      return OK;
+    case HostTextId::CANCEL:
+      return CANCEL;
+    case HostTextId::YES:
+      return YES;
+    case HostTextId::NO:
+      return NO;
+    case HostTextId::CLOSE:
+      return CLOSE;
+    case HostTextId::PLEASEWAIT:
+      return PLEASEWAIT;
+    case HostTextId::LOST_CONNECTION:
+      return lost_connection;
+    case HostTextId::CONNECTING:
+      return CONNECTING;
+    case HostTextId::SELECT:
+      return SELECT;
+    case HostTextId::ACCEPT:
+      return ACCEPT;
+  }
+  return {};
+}
+
 const std::array<mResources::Field, mResources::kFieldCount>& mResources::fields() {
   static const std::array<Field, kFieldCount> table = {{
       {"confirmChangeServer", &mResources::confirmChangeServer},

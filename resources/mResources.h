@@ -17,6 +17,8 @@
 #include <variant>
 #include <vector>
 
+#include "host/ui/HostTexts.h"
+
 using NullableText = std::optional<std::string>;                                 // no text at all until loaded
 using TextArray = std::shared_ptr<const std::vector<std::string>>;               // a list of texts
 using TextTable = std::shared_ptr<const std::vector<std::vector<std::string>>>;  // rows of texts
@@ -37,6 +39,9 @@ class mResources {
   // Records the language number, loads the table (T1::load) and tells the host the texts are ready.
   // There is one Vietnamese table: every language number loads the same texts.
   static void loadLanguague(int8_t newLanguage);
+  // The host's own captions from the table (install as HostTexts::lookup); empty before the first load,
+  // so the host keeps its built-in texts until then.
+  static std::string hostText(HostTextId id);
 
   // A field of the table by its name, for tools and tests that walk the whole table.
   using FieldRef = std::variant<std::string*, NullableText*, TextArray*, TextTable*, int8_t*>;

@@ -3,20 +3,22 @@
 
 #include "host/draw/HostGraphics.h"
 
-void HostTextScroller::paint(HostGraphics& g, std::string_view text, int x, int y, int w, int h,
-                             const HostFont& font) {
+void HostTextScroller::paint(HostGraphics& g, std::string_view text, int x, int y, int w, int h, const HostFont& font) {
   int tw = font.widthOf(text);
   HostRect saved = g.clip();
   g.setClip(x, y - 2, w, h);
   if (tw <= w) {
     font.drawString(g, text, x, y, 0);
   } else {
+    if (offset > tw - w) offset = tw - w;  // a shorter text than the last one
     font.drawString(g, text, x - offset, y, 0);
     if (pause > 0) {
       --pause;
-    } else if (++offset > tw - w) {
-      offset = 0;
-      pause = 30;
+    } else if (offset >= tw - w) {
+      offset = 0;  // after resting at the end, back to the start
+      pause = kPauseFrames;
+    } else if (++offset >= tw - w) {
+      pause = kPauseFrames;
     }
   }
   g.setClip(saved.x - g.translateX(), saved.y - g.translateY(), saved.w, saved.h);

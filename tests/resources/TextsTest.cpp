@@ -364,3 +364,14 @@ TEST(Texts, NoUnquotedTextIsEmptyOrItsOwnName) {
     }
   }
 }
+
+TEST(Texts, HostCaptionsComeFromTheTableOnceLoaded) {
+  HostTexts::lookup = mResources::hostText;
+  EXPECT_EQ(HostTexts::get(HostTextId::CANCEL), "Hủy");  // the host's own text before the load
+  T1::load();
+  mResources::lost_connection = "Mất kết nối.";
+  EXPECT_EQ(HostTexts::get(HostTextId::LOST_CONNECTION), "Mất kết nối.");
+  EXPECT_EQ(HostTexts::get(HostTextId::PLEASEWAIT), "Xin chờ");
+  EXPECT_EQ(HostTexts::get(HostTextId::OK), "OK");
+  HostTexts::lookup = nullptr;
+}
