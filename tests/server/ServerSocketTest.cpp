@@ -1,0 +1,316 @@
+// Real loopback sockets against a server started inside each test: the host connection logs in and
+// talks welfare, hostile clients cannot take the server down, and a lost server is found again.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <random>
+
+#include "ServerTestSupport.h"
+#include "host/net/HostDispatcher.h"
+#include "host/net/HostTcpConnection.h"
+#include "host/util/HostClock.h"
+#include "server/ServerTexts.h"
+
+using namespace ServerTest;
+
+namespace {
+
+class Socket : public ::testing::Test {
+ protected:
+  void connect(HostTcpConnection& c, uint16_t port) {
+    c.connect("127.0.0.1", port);
+    ASSERT_TRUE(waitUntil([&] {
+      c.update();
+      return c.isConnected();
+    }));
+  }
+  Player login(HostTcpConnection& c) {
+    EXPECT_TRUE(c.send(*loginMessage()));
+    auto p = rec.waitFor(ServerCmd::PLAYER_INFO);
+    EXPECT_TRUE(p);
+    EXPECT_TRUE(rec.waitFor(ServerCmd::MAP_INFO));
+    return p ? decodePlayer(p->payload) : Player{};
+  }
+  std::vector<Tab> welfareAfter(HostTcpConnection& c, const HostMessage& msg) {
+    EXPECT_TRUE(c.send(msg));
+    auto w = rec.waitFor(ServerCmd::WELFARE);
+    EXPECT_TRUE(w);
+    return w ? decodeWelfare(w->payload) : std::vector<Tab>{};
+  }
+  std::string nextInfo() {
+    auto m = rec.waitFor(ServerCmd::INFO);
+    return m ? decodeText(m->payload) : "(no info)";
+  }
+
+  Recorder rec;
+};
+
+}  // namespace
+
+TEST_F(Socket, LoginAndWelfareRoundTripDecodeOnTheClient) {
+  TestServer s;
+  HostTcpConnection c;
+  connect(c, s.port());
+  Player p = login(c);
+  EXPECT_EQ(p.charId, kCharId);
+  EXPECT_GT(p.mainTaskId, 1);
+  auto tabs = welfareAfter(c, HostMessage(ServerCmd::WELFARE));
+  ASSERT_EQ(tabs.size(), 3u);
+  EXPECT_EQ(tabs[0].name, "Đăng nhập");
+  EXPECT_EQ(tabs[2].mocs[1].index, 5);
+  ASSERT_TRUE(c.send(HostMessage(ServerCmd::NEWS)));
+  auto news = rec.waitFor(ServerCmd::NEWS);
+  ASSERT_TRUE(news);
+  HostReader r(news->payload);
+  r.readByte();
+  EXPECT_EQ(r.readUnsignedByte(), 2);
+  EXPECT_EQ(r.readInt(), 7);
+  EXPECT_EQ(r.readUTF(), "Tin mới");
+}
+
+TEST_F(Socket, ClaimIsGrantedThenRefreshedAndAPurchaseChargesCoin) {
+  TestServer s;
+  HostTcpConnection c;
+  connect(c, s.port());
+  login(c);
+  auto tabs = welfareAfter(c, *intMessage(ServerCmd::CLAIM, 0));
+  EXPECT_EQ(nextInfo(), ServerTexts::MILESTONE_CLAIMED);
+  ASSERT_FALSE(tabs.empty());
+  EXPECT_TRUE(tabs[0].mocs[0].received);
+  auto bag = rec.waitFor(ServerCmd::BAG);
+  ASSERT_TRUE(bag);
+
+  tabs = welfareAfter(c, *intMessage(ServerCmd::CLAIM, 4));
+  EXPECT_EQ(nextInfo(), ServerTexts::MILESTONE_BOUGHT);
+  auto money = rec.waitFor(ServerCmd::MONEY);
+  ASSERT_TRUE(money);
+  EXPECT_EQ(decodeMoney(money->payload).coin, 40000);
+  EXPECT_TRUE(tabs[2].mocs[0].received);
+  EXPECT_EQ(s.server->world().character(kCharId)->coin, 40000);
+}
+
+TEST_F(Socket, RefusedClaimIsAnsweredWithAnInfoAndFreshData) {
+  TestServer s;
+  HostTcpConnection c;
+  connect(c, s.port());
+  login(c);
+  auto tabs = welfareAfter(c, *intMessage(ServerCmd::CLAIM, 3));
+  EXPECT_EQ(nextInfo(), ServerTexts::MILESTONE_NOT_REACHED);
+  ASSERT_FALSE(tabs.empty());
+  EXPECT_FALSE(tabs[1].mocs[1].received);
+  welfareAfter(c, *intMessage(ServerCmd::CLAIM, 5));
+  EXPECT_EQ(nextInfo(), ServerTexts::NOT_ENOUGH_COIN);
+  EXPECT_EQ(s.server->world().character(kCharId)->coin, 50000);
+}
+
+TEST_F(Socket, RequestsBeforeLoginAndWrongPasswordsAreRefused) {
+  TestServer s;
+  RawClient raw(s.port());
+  raw.send(HostMessage(ServerCmd::WELFARE));
+  auto info = raw.waitFor(ServerCmd::INFO);
+  ASSERT_TRUE(info);
+  EXPECT_EQ(decodeText(info->payload), ServerTexts::NOT_LOGGED_IN);
+  struct Case {
+    std::string account, password;
+  };
+  const std::vector<Case> wrong = {{kAccount, "sai"}, {"nobody", kPassword}, {std::string(100, 'a'), kPassword}};
+  for (const auto& c : wrong) {
+    raw.send(*loginMessage(c.account, c.password));
+    auto failed = raw.waitFor(ServerCmd::LOGIN_FAILED);
+    ASSERT_TRUE(failed) << c.account;
+  }
+  // The third failure ends the connection, after its farewell.
+  EXPECT_TRUE(raw.closedByServer());
+  EXPECT_FALSE(s.server->world().isOnline(kCharId));
+}
+
+TEST_F(Socket, MalformedLoginIsAnsweredAndTheConnectionStays) {
+  TestServer s;
+  RawClient raw(s.port());
+  raw.send(HostMessage(ServerCmd::LOGIN, {0x00, 0x09, 'd'}));  // a text cut short
+  auto failed = raw.waitFor(ServerCmd::LOGIN_FAILED);
+  ASSERT_TRUE(failed);
+  EXPECT_EQ(decodeText(failed->payload), ServerTexts::BAD_REQUEST);
+  raw.send(*loginMessage());
+  EXPECT_TRUE(raw.waitFor(ServerCmd::PLAYER_INFO));
+}
+
+TEST_F(Socket, ServerSurvivesGarbageAndCutFramesFromOtherClients) {
+  TestServer s;
+  {
+    RawClient oversize(s.port());
+    oversize.write({103, 0x7F, 0xFF, 0xFF, 0xFF});
+    EXPECT_TRUE(oversize.closedByServer());
+  }
+  {
+    RawClient cut(s.port());
+    auto f = frame(ServerCmd::LOGIN, std::vector<uint8_t>(200, 'x'));
+    f.resize(60);
+    cut.write(f);  // and hang up mid-frame
+  }
+  {
+    RawClient junk(s.port());
+    std::mt19937 rng(7);
+    std::vector<uint8_t> bytes(20'000);
+    for (auto& b : bytes) b = static_cast<uint8_t>(rng());
+    junk.write(bytes);
+    EXPECT_TRUE(junk.closedByServer());
+  }
+  {
+    RawClient midMessage(s.port());  // a logged-in client whose requests are cut inside their payload
+    midMessage.send(*loginMessage());
+    ASSERT_TRUE(midMessage.waitFor(ServerCmd::PLAYER_INFO));
+    for (int8_t cmd :
+         {ServerCmd::CLAIM, ServerCmd::CHAR_MOVE, ServerCmd::ITEM_USE, ServerCmd::PICK_ITEM, ServerCmd::CHANGE_ZONE}) {
+      midMessage.send(HostMessage(cmd, {}));
+      auto info = midMessage.waitFor(ServerCmd::INFO);
+      ASSERT_TRUE(info) << int(cmd);
+      EXPECT_EQ(decodeText(info->payload), ServerTexts::BAD_REQUEST);
+    }
+  }
+  ASSERT_TRUE(waitUntil([&] { return s.server->sessionCount() == 0; }));
+  HostTcpConnection c;
+  connect(c, s.port());
+  login(c);
+  EXPECT_EQ(welfareAfter(c, HostMessage(ServerCmd::WELFARE)).size(), 3u);
+}
+
+TEST_F(Socket, ManyClientsAtOnceEachGetTheirOwnAnswers) {
+  std::string accounts = R"({"accounts": [)";
+  const int n = 24;
+  for (int i = 0; i < n; ++i)
+    accounts += (i ? "," : "") + std::string(R"({"name": "u)") + std::to_string(i) + R"(", "character": {"charId": )" +
+                std::to_string(2000 + i) + R"(, "name": "N)" + std::to_string(i) + R"(", "coin": )" +
+                std::to_string(100 * i) + "}}";
+  accounts += "]}";
+  ServerOptions o = testOptions();
+  o.threads = 4;
+  TestServer s(content({{"accounts.json", accounts}}), o);
+  std::vector<std::unique_ptr<RawClient>> clients;
+  for (int i = 0; i < n; ++i) clients.push_back(std::make_unique<RawClient>(s.port()));
+  for (int i = 0; i < n; ++i) clients[static_cast<size_t>(i)]->send(*loginMessage("u" + std::to_string(i), kPassword));
+  for (int i = 0; i < n; ++i) {
+    auto p = clients[static_cast<size_t>(i)]->waitFor(ServerCmd::PLAYER_INFO);
+    ASSERT_TRUE(p) << i;
+    Player pl = decodePlayer(p->payload);
+    EXPECT_EQ(pl.charId, 2000 + i);
+    EXPECT_EQ(pl.coin, 100 * i);
+  }
+  EXPECT_EQ(s.server->sessionCount(), static_cast<size_t>(n));
+}
+
+TEST_F(Socket, SecondLoginTakesTheCharacterOverAndTheFirstIsToldWhy) {
+  TestServer s;
+  RawClient first(s.port());
+  first.send(*loginMessage());
+  ASSERT_TRUE(first.waitFor(ServerCmd::PLAYER_INFO));
+  HostTcpConnection c;
+  connect(c, s.port());
+  login(c);
+  auto why = first.waitFor(ServerCmd::INFO);
+  ASSERT_TRUE(why);
+  EXPECT_EQ(decodeText(why->payload), ServerTexts::LOGIN_ELSEWHERE);
+  EXPECT_TRUE(first.closedByServer());
+  // The old session's end does not take the new one's character out of the world.
+  EXPECT_TRUE(s.server->world().isOnline(kCharId));
+  EXPECT_EQ(welfareAfter(c, HostMessage(ServerCmd::WELFARE)).size(), 3u);
+}
+
+TEST_F(Socket, LostServerIsReportedAndAfterItsRestartTheClientReconnectsToTheSavedState) {
+  auto dir = std::filesystem::temp_directory_path() / ("torvane-save-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  ServerOptions o = testOptions();
+  o.savePath = (dir / "state.json").string();
+  auto first = std::make_unique<TestServer>(content(), o);
+  const uint16_t port = first->port();
+
+  HostTcpConnection c;
+  std::vector<std::string> lost;
+  int connected = 0;
+  c.onLost = [&](const std::string& why) { lost.push_back(why); };
+  c.onConnected = [&] { ++connected; };
+  connect(c, port);
+  login(c);
+  welfareAfter(c, *intMessage(ServerCmd::CLAIM, 0));
+
+  first.reset();  // the server goes away; its state is saved on the way
+  ASSERT_TRUE(waitUntil([&] {
+    c.update();
+    return !lost.empty();
+  }));
+  EXPECT_EQ(c.state(), HostTcpConnection::State::Lost);
+  EXPECT_FALSE(c.send(HostMessage(ServerCmd::WELFARE))) << "nothing is queued for a lost connection";
+  EXPECT_FALSE(c.lostReason().empty());
+
+  o.port = port;
+  TestServer second(content(), o);
+  c.reconnect();
+  ASSERT_TRUE(waitUntil([&] {
+    c.update();
+    return c.isConnected();
+  }));
+  EXPECT_EQ(connected, 2);
+  rec.clear();
+  login(c);
+  auto tabs = welfareAfter(c, *intMessage(ServerCmd::CLAIM, 0));
+  EXPECT_EQ(nextInfo(), ServerTexts::MILESTONE_RECEIVED);
+  ASSERT_FALSE(tabs.empty());
+  EXPECT_TRUE(tabs[0].mocs[0].received);
+  EXPECT_FALSE(std::filesystem::exists(o.savePath + ".tmp"));
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(Socket, AutomaticReconnectWaitsItsBackoffOnTheHostClock) {
+  HostVirtualClock& clock = HostClock::useVirtual();
+  // A port that nothing listens on: take a free one, then close it.
+  uint16_t port = 0;
+  {
+    TestServer probe;
+    port = probe.port();
+  }
+  HostTcpOptions o;
+  o.autoReconnect = true;
+  HostTcpConnection c(o);
+  int lost = 0;
+  c.onLost = [&](const std::string&) { ++lost; };
+  c.connect("127.0.0.1", port);
+  ASSERT_TRUE(waitUntil([&] {
+    c.update();
+    return lost == 1;
+  }));
+  const int64_t wait = c.nextAttemptAtMs() - clock.nowMillis();
+  EXPECT_GE(wait, 800);
+  EXPECT_LE(wait, 1200);
+  c.update();
+  EXPECT_EQ(c.state(), HostTcpConnection::State::Lost) << "no attempt before the wait has passed";
+
+  ServerOptions so = testOptions();
+  so.port = port;
+  TestServer back(content(), so);
+  clock.advance(wait);
+  c.update();
+  EXPECT_NE(c.state(), HostTcpConnection::State::Lost);
+  ASSERT_TRUE(waitUntil([&] {
+    c.update();
+    return c.isConnected();
+  }));
+  EXPECT_EQ(c.nextAttemptAtMs(), 0);
+}
+
+TEST_F(Socket, UnsentMessagesAreDroppedOnRequestAndAClosedConnectionRefusesSends) {
+  TestServer s;
+  HostTcpOptions o;
+  o.maxQueuedMessages = 3;
+  HostTcpConnection c(o);
+  EXPECT_FALSE(c.send(HostMessage(ServerCmd::WELFARE))) << "not connected yet";
+  connect(c, s.port());
+  c.clearSendingMessages();
+  EXPECT_LE(c.queuedMessages(), 1u);
+  login(c);
+  c.close();
+  EXPECT_FALSE(c.isConnected());
+  EXPECT_FALSE(c.send(HostMessage(ServerCmd::WELFARE)));
+  c.update();
+  EXPECT_NE(c.state(), HostTcpConnection::State::Lost) << "a close on purpose is no loss";
+}

@@ -1,0 +1,340 @@
+// The world's rules, request by request, without sockets: login entry, welfare numbering and claims,
+// movement, maps, zones, items, trips and the saved state.
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "ServerTestSupport.h"
+#include "host/net/HostWriter.h"
+#include "server/ServerTexts.h"
+
+using namespace ServerTest;
+
+namespace {
+
+class World : public ::testing::Test {
+ protected:
+  explicit World(ServerContent c = content()) : world(std::move(c), clock.fn()) {}
+  void SetUp() override { ASSERT_TRUE(world.enter(kAccount)); }
+
+  // Sends one request built by fill and returns the world's answer.
+  ServerReply ask(int8_t cmd, const std::function<void(HostWriter&)>& fill = {}, int charId = kCharId) {
+    std::vector<uint8_t> payload;
+    HostWriter w(payload);
+    if (fill) fill(w);
+    HostReader r(payload);
+    return world.handle(charId, cmd, r);
+  }
+  ServerReply claim(int index) {
+    return ask(ServerCmd::CLAIM, [&](HostWriter& w) { w.writeInt(index); });
+  }
+  ServerReply moveTo(int x, int y) {
+    return ask(ServerCmd::CHAR_MOVE, [&](HostWriter& w) { w.writeShort(x), w.writeShort(y); });
+  }
+  static const ServerOut* find(const ServerReply& r, int8_t cmd) {
+    for (const auto& m : r.self)
+      if (m.cmd == cmd) return &m;
+    return nullptr;
+  }
+  static std::string infoOf(const ServerReply& r) {
+    const ServerOut* m = find(r, ServerCmd::INFO);
+    return m ? decodeText(m->payload) : std::string();
+  }
+  ServerCharacter me() const { return *world.character(kCharId); }
+  int bagCount(int templateId) const {
+    int n = 0;
+    for (const auto& s : me().bag)
+      if (s && s->templateId == templateId) n += s->quantity;
+    return n;
+  }
+
+  ManualClock clock;
+  ServerWorld world;
+};
+
+}  // namespace
+
+TEST_F(World, EntryGivesThePlayerPastTheTutorialAndItsMap) {
+  world.leave(kCharId);
+  auto e = world.enter(kAccount);
+  ASSERT_TRUE(e);
+  ASSERT_EQ(e->reply.self.size(), 2u);
+  ASSERT_EQ(e->reply.self[0].cmd, ServerCmd::PLAYER_INFO);
+  Player p = decodePlayer(e->reply.self[0].payload);
+  EXPECT_EQ(p.charId, kCharId);
+  EXPECT_EQ(p.name, "Lãng Du");
+  EXPECT_GT(p.mainTaskId, 1);
+  EXPECT_EQ(p.coin, 50000);
+  ASSERT_EQ(p.bag.size(), 5u);
+  EXPECT_EQ(p.bag[0], std::make_pair(13, 3));
+  ASSERT_EQ(e->reply.self[1].cmd, ServerCmd::MAP_INFO);
+  MapInfo m = decodeMapInfo(e->reply.self[1].payload);
+  EXPECT_EQ(m.mapId, 0);
+  EXPECT_EQ(m.name, "Làng Thử");
+  EXPECT_EQ(m.x, 480);
+  EXPECT_EQ(m.y, 312);
+  EXPECT_EQ(m.exits, 4);
+  EXPECT_EQ(m.itemIds, (std::vector<int>{1, 2}));
+  EXPECT_FALSE(world.enter("nobody"));
+}
+
+TEST_F(World, WelfareNumbersMilestonesAcrossTabsSoOneIndexNamesOneMilestone) {
+  ServerReply r = ask(ServerCmd::WELFARE);
+  ASSERT_EQ(r.self.size(), 1u);
+  auto tabs = decodeWelfare(r.self[0].payload);  // also checks that nothing is left over
+  ASSERT_EQ(tabs.size(), 3u);
+  std::vector<int> indices;
+  for (const auto& t : tabs)
+    for (const auto& m : t.mocs) {
+      indices.push_back(m.index);
+      EXPECT_EQ(m.tabId, t.idTab);
+      EXPECT_FALSE(m.received);
+    }
+  EXPECT_EQ(indices, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+  EXPECT_EQ(tabs[0].tichLuy, "Đã đăng nhập: 1 ngày");
+  EXPECT_EQ(tabs[0].mocs[0].count, 1);
+  EXPECT_EQ(tabs[1].info, "Lên cấp nhận thưởng");
+  EXPECT_EQ(tabs[1].mocs[0].count, 10);
+  EXPECT_EQ(tabs[2].mocs[0].active, 1);
+  EXPECT_EQ(tabs[2].mocs[0].maxCount, 10000);
+  EXPECT_EQ(tabs[2].mocs[1].items.size(), 0u);
+  EXPECT_EQ(tabs[1].mocs[0].items, (std::vector<std::pair<int, int>>{{30, 1}}));
+}
+
+TEST_F(World, FreeClaimsFollowTheirRuleAndAReceivedMilestoneStaysReceived) {
+  struct Case {
+    int index;
+    const char* info;
+    bool receivedAfter;
+  };
+  const std::vector<Case> cases = {
+      {0, ServerTexts::MILESTONE_CLAIMED, true},       // day 1 of 1
+      {0, ServerTexts::MILESTONE_RECEIVED, true},      // the same again
+      {1, ServerTexts::MILESTONE_NOT_REACHED, false},  // day 2 not yet
+      {2, ServerTexts::MILESTONE_CLAIMED, true},       // level 10 >= 5
+      {3, ServerTexts::MILESTONE_NOT_REACHED, false},  // level 20
+  };
+  for (const auto& c : cases) {
+    ServerReply r = claim(c.index);
+    EXPECT_EQ(infoOf(r), c.info) << "index " << c.index;
+    ASSERT_FALSE(r.self.empty());
+    ASSERT_EQ(r.self.back().cmd, ServerCmd::WELFARE) << "a claim is always answered with fresh welfare data";
+    std::vector<Moc> all;
+    for (const auto& t : decodeWelfare(r.self.back().payload)) all.insert(all.end(), t.mocs.begin(), t.mocs.end());
+    EXPECT_EQ(all[static_cast<size_t>(c.index)].received, c.receivedAfter) << "index " << c.index;
+  }
+  EXPECT_EQ(bagCount(13), 3 + 5);
+  EXPECT_EQ(bagCount(30), 1 + 1);
+}
+
+TEST_F(World, TabOneWantsTheExactCount) {
+  world.leave(kCharId);
+  clock.ms += 86'400'000;  // the next day: a second login day
+  ASSERT_TRUE(world.enter(kAccount));
+  EXPECT_EQ(me().loginDays, 2);
+  EXPECT_EQ(infoOf(claim(0)), ServerTexts::MILESTONE_NOT_REACHED);  // 2 is not exactly 1
+  EXPECT_EQ(infoOf(claim(1)), ServerTexts::MILESTONE_CLAIMED);
+  world.leave(kCharId);
+  ASSERT_TRUE(world.enter(kAccount));  // the same day again does not count
+  EXPECT_EQ(me().loginDays, 2);
+}
+
+TEST_F(World, PurchaseChargesCoinAndHonoursItsLimit) {
+  ServerReply r = claim(4);
+  EXPECT_EQ(infoOf(r), ServerTexts::MILESTONE_BOUGHT);
+  const ServerOut* money = find(r, ServerCmd::MONEY);
+  ASSERT_TRUE(money);
+  EXPECT_EQ(decodeMoney(money->payload).coin, 40000);
+  EXPECT_TRUE(find(r, ServerCmd::BAG));
+  EXPECT_EQ(me().coin, 40000);
+  EXPECT_EQ(bagCount(13), 13);
+  auto tabs = decodeWelfare(r.self.back().payload);
+  EXPECT_TRUE(tabs[2].mocs[0].received);
+
+  EXPECT_EQ(infoOf(claim(4)), ServerTexts::MILESTONE_SOLD_OUT);
+  EXPECT_EQ(infoOf(claim(5)), ServerTexts::NOT_ENOUGH_COIN);
+  EXPECT_EQ(me().coin, 40000);
+}
+
+TEST_F(World, ClaimsOfNoMilestoneAreRefusedAndACutClaimChangesNothing) {
+  for (int index : {-1, 6, 255, INT_MAX, INT_MIN}) {
+    ServerReply r = claim(index);
+    EXPECT_EQ(infoOf(r), ServerTexts::NO_MILESTONE) << index;
+    EXPECT_EQ(r.self.back().cmd, ServerCmd::WELFARE);
+  }
+  std::vector<uint8_t> cut{0, 0};
+  HostReader r(cut);
+  EXPECT_THROW(world.handle(kCharId, ServerCmd::CLAIM, r), HostReadError);
+  EXPECT_TRUE(me().claimed.empty());
+}
+
+TEST(WorldBag, AClaimThatDoesNotFitTheBagIsRefusedAndStaysClaimable) {
+  auto files = contentFiles();
+  ManualClock clock;
+  ServerWorld world(content({{"accounts.json", R"({"accounts": [{"name": "demo", "character": {"charId": 1001,
+      "name": "a", "level": 10, "coin": 99999, "bagSize": 2, "bag": [{"slot": 0, "templateId": 13},
+      {"slot": 1, "templateId": 31}]}}]})"}}),
+                    clock.fn());
+  ASSERT_TRUE(world.enter(kAccount));
+  auto ask = [&](int index) {
+    std::vector<uint8_t> p;
+    HostWriter(p).writeInt(index);
+    HostReader r(p);
+    return world.handle(kCharId, ServerCmd::CLAIM, r);
+  };
+  // The level reward carries options, so it needs a slot of its own; the login reward stacks.
+  EXPECT_EQ(decodeText(ask(2).self.front().payload), ServerTexts::BAG_FULL);
+  EXPECT_EQ(decodeText(ask(4).self.front().payload), ServerTexts::MILESTONE_BOUGHT);
+  EXPECT_EQ(world.character(kCharId)->coin, 89999);
+  EXPECT_EQ(decodeText(ask(0).self.front().payload), ServerTexts::MILESTONE_CLAIMED);
+  EXPECT_EQ(world.character(kCharId)->bag[0]->quantity, 1 + 10 + 5);
+  EXPECT_EQ(world.character(kCharId)->claimed.count({3, 1}), 0u);
+}
+
+TEST_F(World, MovementInsideTheMapIsTakenAndOutsideIsCorrected) {
+  EXPECT_TRUE(moveTo(100, 200).self.empty());
+  EXPECT_EQ(me().x, 100);
+  for (auto [x, y] : {std::pair{-1, 10}, {960, 10}, {10, 384}, {10, -5}}) {
+    ServerReply r = moveTo(x, y);
+    EXPECT_EQ(infoOf(r), ServerTexts::BAD_POSITION);
+    const ServerOut* pos = find(r, ServerCmd::POSITION);
+    ASSERT_TRUE(pos);
+    EXPECT_EQ(pos->payload, (std::vector<uint8_t>{0, 100, 0, 200}));
+  }
+  EXPECT_EQ(me().x, 100);
+}
+
+TEST_F(World, MapChangeNeedsTheCharacterInAnExitItMayPass) {
+  EXPECT_EQ(infoOf(ask(ServerCmd::CHANGE_MAP)), ServerTexts::NOT_AT_EXIT);
+  moveTo(930, 300);
+  EXPECT_EQ(infoOf(ask(ServerCmd::CHANGE_MAP)), ServerTexts::CANNOT_ENTER);  // level 50 wanted
+  moveTo(20, 300);
+  EXPECT_EQ(infoOf(ask(ServerCmd::MAP_OFFLINE)), ServerTexts::NOT_AT_EXIT);  // an online exit
+  ServerReply r = ask(ServerCmd::CHANGE_MAP);
+  const ServerOut* info = find(r, ServerCmd::MAP_INFO);
+  ASSERT_TRUE(info);
+  MapInfo m = decodeMapInfo(info->payload);
+  EXPECT_EQ(m.mapId, 1);
+  // The arrival is beside the exit back, not in it, so the next request does not bounce back.
+  EXPECT_EQ(m.x, 1159 - 24);
+  EXPECT_EQ(m.y, 312);
+  EXPECT_EQ(me().map, 1);
+  EXPECT_EQ(infoOf(ask(ServerCmd::CHANGE_MAP)), ServerTexts::NOT_AT_EXIT);
+}
+
+TEST_F(World, ZoneChangeChecksTheZoneAndItsRoom) {
+  ServerReply r = ask(ServerCmd::CHANGE_ZONE, [](HostWriter& w) { w.writeByte(1); });
+  ASSERT_TRUE(find(r, ServerCmd::MAP_INFO));
+  EXPECT_EQ(decodeMapInfo(find(r, ServerCmd::MAP_INFO)->payload).zone, 1);
+  for (int zone : {2, -1, 127})
+    EXPECT_EQ(infoOf(ask(ServerCmd::CHANGE_ZONE, [&](HostWriter& w) { w.writeByte(zone); })),
+              ServerTexts::NO_SUCH_ZONE);
+  ASSERT_TRUE(world.enter("ban"));
+  EXPECT_EQ(infoOf(ask(
+                ServerCmd::CHANGE_ZONE, [](HostWriter& w) { w.writeByte(1); }, 1002)),
+            ServerTexts::ZONE_FULL);
+}
+
+TEST_F(World, ItemUseTakesOneFromTheSlotAndRefusesWhatCannotBeUsed) {
+  auto use = [&](int type, int where, int index, int templateId = -1) {
+    return ask(ServerCmd::ITEM_USE, [&](HostWriter& w) {
+      w.writeByte(type), w.writeByte(where), w.writeByte(index);
+      if (index == -1) w.writeShort(templateId);
+    });
+  };
+  ServerReply r = use(0, 1, 0);
+  const ServerOut* bag = find(r, ServerCmd::BAG);
+  ASSERT_TRUE(bag);
+  HostReader br(bag->payload);
+  EXPECT_EQ(decodeBag(br)[0], std::make_pair(13, 2));
+  EXPECT_EQ(me().hp, 600);
+  EXPECT_TRUE(find(r, ServerCmd::CHAR_STATS));
+  EXPECT_EQ(bagCount(13), 2);
+  use(0, 1, -1, 13);
+  use(0, 1, -1, 13);
+  EXPECT_FALSE(me().bag[0]) << "the last one used empties the slot";
+  EXPECT_EQ(me().hp, 1000);
+  struct Case {
+    int type, where, index, templateId;
+    const char* info;
+  };
+  for (Case c : {Case{0, 1, 1, -1, ServerTexts::CANNOT_USE}, Case{0, 1, 0, -1, ServerTexts::NO_ITEM},
+                 Case{0, 1, 4, -1, ServerTexts::NO_ITEM}, Case{0, 1, 99, -1, ServerTexts::NO_ITEM},
+                 Case{0, 1, -7, -1, ServerTexts::NO_ITEM}, Case{0, 1, -1, 13, ServerTexts::NO_ITEM},
+                 Case{1, 1, 1, -1, ServerTexts::BAD_REQUEST}, Case{0, 0, 1, -1, ServerTexts::BAD_REQUEST}})
+    EXPECT_EQ(infoOf(use(c.type, c.where, c.index, c.templateId)), c.info) << c.index;
+  std::vector<uint8_t> cut{0, 1, 0xFF};  // index -1 without its template id
+  HostReader r2(cut);
+  EXPECT_THROW(world.handle(kCharId, ServerCmd::ITEM_USE, r2), HostReadError);
+}
+
+TEST_F(World, PickUpNeedsTheItemNearAndTellsTheOthersInTheZone) {
+  ASSERT_TRUE(world.enter("ban"));
+  auto pick = [&](int id) { return ask(ServerCmd::PICK_ITEM, [&](HostWriter& w) { w.writeShort(id); }); };
+  EXPECT_EQ(infoOf(pick(2)), ServerTexts::ITEM_TOO_FAR);
+  EXPECT_EQ(infoOf(pick(77)), ServerTexts::ITEM_GONE);
+  ServerReply r = pick(1);
+  EXPECT_EQ(infoOf(r), std::string(ServerTexts::PICKED) + "Đậu thần");
+  ASSERT_TRUE(find(r, ServerCmd::MAP_ITEM_REMOVED));
+  ASSERT_EQ(r.others.size(), 1u);
+  EXPECT_EQ(r.others[0].first, 1002);
+  EXPECT_EQ(r.others[0].second.cmd, ServerCmd::MAP_ITEM_REMOVED);
+  EXPECT_EQ(bagCount(13), 5);
+  EXPECT_EQ(infoOf(pick(1)), ServerTexts::ITEM_GONE);
+  // The item lies again in its place once its respawn time has passed.
+  clock.ms += 30'000;
+  ServerReply z = ask(ServerCmd::CHANGE_ZONE, [](HostWriter& w) { w.writeByte(0); });
+  EXPECT_EQ(decodeMapInfo(find(z, ServerCmd::MAP_INFO)->payload).itemIds, (std::vector<int>{1, 2}));
+}
+
+TEST_F(World, ShipTripMovesWhenDueOrSoonerForAGem) {
+  EXPECT_EQ(infoOf(ask(ServerCmd::TRANSPORT)), ServerTexts::NO_TRIP);
+  moveTo(630, 300);
+  ServerReply start = ask(ServerCmd::CHANGE_MAP);
+  ASSERT_EQ(start.self.size(), 1u);
+  EXPECT_EQ(start.self[0].cmd, ServerCmd::TRANSPORT);
+  EXPECT_EQ(start.self[0].payload, (std::vector<uint8_t>{0, 10, 0}));
+  EXPECT_EQ(me().map, 0) << "the move waits for the transport-now request";
+  clock.ms += 3000;
+  ServerReply r = ask(ServerCmd::TRANSPORT);  // early: the speed-up
+  ASSERT_TRUE(find(r, ServerCmd::MONEY));
+  EXPECT_EQ(decodeMoney(find(r, ServerCmd::MONEY)->payload).gem, 1);
+  ASSERT_TRUE(find(r, ServerCmd::MAP_INFO));
+  EXPECT_EQ(me().map, 2);
+  EXPECT_EQ(infoOf(ask(ServerCmd::TRANSPORT)), ServerTexts::NO_TRIP) << "one trip, one move";
+}
+
+TEST_F(World, EarlyTripWithoutTheRightToHurryWaitsForItsTime) {
+  moveTo(320, 300);  // the submarine: it cannot be hurried
+  ASSERT_EQ(ask(ServerCmd::CHANGE_MAP).self.at(0).payload, (std::vector<uint8_t>{0, 6, 1}));
+  clock.ms += 2000;
+  ServerReply r = ask(ServerCmd::TRANSPORT);
+  EXPECT_TRUE(r.self.empty());
+  EXPECT_EQ(r.retryAfterMs, 6000 - 500 - 2000);
+  EXPECT_EQ(me().map, 0);
+  EXPECT_EQ(me().gem, 2);
+  clock.ms += r.retryAfterMs;
+  EXPECT_TRUE(find(ask(ServerCmd::TRANSPORT), ServerCmd::MAP_INFO));
+  EXPECT_EQ(me().map, 2);
+}
+
+TEST_F(World, SavedStateComesBackWholeAndABadSaveChangesNothing) {
+  claim(0);
+  claim(4);
+  moveTo(123, 200);
+  auto saved = world.saveState();
+  ServerWorld other(content(), clock.fn());
+  std::string error;
+  ASSERT_TRUE(other.loadState(nlohmann::json::parse(saved.dump()), error)) << error;
+  auto c = *other.character(kCharId);
+  EXPECT_EQ(c.coin, 40000);
+  EXPECT_EQ(c.x, 123);
+  EXPECT_EQ(c.claimed.size(), 2u);
+  EXPECT_EQ(c.bag[0]->quantity, 3 + 5 + 10);
+
+  auto bad = saved;
+  bad["characters"]["ban"]["bagSize"] = 9999;
+  ServerWorld third(content(), clock.fn());
+  EXPECT_FALSE(third.loadState(bad, error));
+  EXPECT_EQ(third.character(kCharId)->coin, 50000) << "demo's good entry is not applied either";
+}
