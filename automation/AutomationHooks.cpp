@@ -4,6 +4,7 @@
 #include "automation/AutoItem.h"
 #include "automation/AutoXmap.h"
 #include "automation/ManualXmap.h"
+#include "automation/PickMob.h"
 #include "automation/ShowBoss.h"
 #include "host/HostHooks.h"
 #include "host/net/HostDispatcher.h"
@@ -30,6 +31,9 @@ void AutomationHooks::install() {
     AutoXmap::ShowPanelMapTrans();
   });
   HostDispatcher::registerFailureHandler(HostCmd::MAP_INFO, [] { AutoXmap::FixBlackScreen(); });
+
+  HostHooks::hunterUpdate = [] { PickMob::Update(); };
+  HostHooks::goBack = [] { PickMob::GoBack(); };
 
   HostHooks::waypointJump = [](int position) { ManualXmap::GI().LoadMap(position); };
   HostHooks::gameKey = [previous = HostHooks::gameKey](int code) {

@@ -105,6 +105,8 @@ int HostMobHunter::groundBelow(int x, int y) {
 void HostMobHunter::update() {
   HostCharacter* me = HostCharacter::me();
   if (!me || me->isDead()) return;
+  // The return trip moves the character and picks on its own; the hunter keeps out of its way.
+  if (HostTaskRunner::isRunning(kGoBackTask)) return;
   int64_t now = HostClock::nowMillis();
   if (now < waitUntilMs) return;
   HostRequests& rq = HostRequests::instance();

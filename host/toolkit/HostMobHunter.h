@@ -63,7 +63,7 @@ class HostMobHunter {
   static constexpr int kBeanPauseMs = 1000, kPickPauseMs = 500, kAttackPauseMs = 200;
 
   // One step: a bean when needed, else an item to pick, else an attack. Nothing while the character
-  // is dead or while the last step's pause runs.
+  // is dead, while the last step's pause runs, or while the return trip runs.
   static void update();
 
   // The decisions, as the settings describe them.

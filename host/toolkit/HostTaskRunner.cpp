@@ -45,7 +45,7 @@ void HostTaskRunner::resume(size_t index) {
   }
 }
 
-void HostTaskRunner::cancel(const std::string& name) {
+void HostTaskRunner::cancel(std::string_view name) {
   for (size_t i = 0; i < tasks_.size(); ++i) {
     if (tasks_[i].name != name) continue;
     if (current_ == tasks_[i].handle) {
@@ -59,7 +59,7 @@ void HostTaskRunner::cancel(const std::string& name) {
   }
 }
 
-bool HostTaskRunner::isRunning(const std::string& name) {
+bool HostTaskRunner::isRunning(std::string_view name) {
   for (const Entry& e : tasks_)
     if (e.name == name && !e.cancelled) return true;
   return false;

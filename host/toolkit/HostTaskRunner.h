@@ -6,6 +6,7 @@
 #include <coroutine>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class HostTaskRunner {
@@ -53,8 +54,8 @@ class HostTaskRunner {
   // runs at once, on the caller's (game) thread.
   static void start(const std::string& name, Task task);
   // Ends the named task at its current wait; nothing when none runs.
-  static void cancel(const std::string& name);
-  static bool isRunning(const std::string& name);
+  static void cancel(std::string_view name);
+  static bool isRunning(std::string_view name);
   // Continues every task whose wait is over; called once per frame from the game screen's update.
   static void pump();
   static void cancelAll();

@@ -39,14 +39,16 @@ class TravelWorld {
   void load(int id) {
     const HostWorldMap* m = find(id);
     HostTileMap::mapID = id;
+    HostTileMap::zoneID = 0;
     HostTileMap::mapName = m ? m->name : "?";
     HostTileMap::waypoints.clear();
     if (m) {
       for (size_t k = 0; k < m->exits.size(); ++k) {
         HostWaypoint wp;
-        bool left = m->exits[k] < id;  // exits to lower ids on the left edge, the others on the right
-        wp.minX = static_cast<int16_t>(left ? 0 : kWidth - 40);
-        wp.maxX = static_cast<int16_t>(left ? 40 : kWidth);
+        // The first exit at the left edge, the second at the right edge, the others in the middle.
+        int minX = k == 0 ? 0 : k == 1 ? kWidth - 40 : 200;
+        wp.minX = static_cast<int16_t>(minX);
+        wp.maxX = static_cast<int16_t>(minX + 40);
         wp.minY = kGroundY - 40;
         wp.maxY = kGroundY;
         wp.destMapId = markExits_ ? m->exits[k] : -1;

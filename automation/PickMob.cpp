@@ -1,0 +1,52 @@
+// PickMob: the hunter's drive and the return trip.
+#include "automation/PickMob.h"
+
+#include "host/game/HostCharacter.h"
+#include "host/game/HostGameScreen.h"
+#include "host/game/HostTileMap.h"
+#include "host/input/HostCanvas.h"
+#include "host/net/HostRequests.h"
+#include "host/toolkit/HostMapTravel.h"
+#include "host/toolkit/HostModTools.h"
+
+void PickMob::Update() { HostMobHunter::update(); }
+
+void PickMob::GoBack() { HostTaskRunner::start(HostMobHunter::kGoBackTask, GoBackTrip()); }
+
+// Every step runs inside the runner's pump, on the game thread; between steps the trip only waits.
+HostTaskRunner::Task PickMob::GoBackTrip() {
+  using R = HostTaskRunner;
+  co_await R::sleep(GOBACK_START_WAIT);
+
+  HostCharacter* me = HostCharacter::me();
+  const HostMagicTree& tree = HostGameScreen::magicTree;
+  if (me && !tree.isUpdating && tree.beans >= 1 && HostTileMap::mapID == HOME_MAP_BASE + me->race) {
+    HostRequests::instance().magicTree(1);
+    co_await R::sleep(TREE_WAIT);
+    HostCanvas::pressKey(HostKey::CODE_FIRE);
+    HostCanvas::releaseKey(HostKey::CODE_FIRE);
+    co_await R::sleep(TREE_CONFIRM_WAIT);
+  }
+
+  // The list may change during the waits: its size is read again at every step, and the item copied.
+  for (size_t i = 0; i < HostGameScreen::itemsOnMap.size(); ++i) {
+    HostItemMap item = HostGameScreen::itemsOnMap[i];
+    if (HostCharacter* c = HostCharacter::me()) c->x = item.x;
+    HostRequests::instance().charMove();
+    co_await R::sleep(PICK_MOVE_WAIT);
+    HostRequests::instance().pickItem(item.itemMapID);
+    co_await R::sleep(PICK_WAIT);
+  }
+
+  HostMapTravel::startRunToMap(mapGoback);
+  while (HostTileMap::mapID != mapGoback) co_await R::sleep(MAP_CHECK_WAIT);
+  while (HostTileMap::zoneID != zoneGoback) {
+    co_await R::sleep(ZONE_RETRY_WAIT);
+    // The answer to the last request may have come during the wait: ask only while still elsewhere.
+    if (HostTileMap::zoneID == zoneGoback) break;
+    HostRequests::instance().requestChangeZone(zoneGoback, -1);
+  }
+  co_await R::sleep(PLACE_WAIT);
+  HostModTools::moveTo(xGoback, yGoback);
+  HostGameScreen::isAutoPlay = true;
+}
