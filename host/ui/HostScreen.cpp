@@ -9,58 +9,58 @@
 
 namespace {
 
+struct Rect {
+  int x, y, w, h;
+};
+
 // Soft keys sit at the bottom of the screen: left, center, right thirds.
-void placeSoftKey(HostCommand& c, int slot) {
+Rect softKeyRect(int slot) {
   int w = HostCanvas::width / 3;
-  c.w = w - 4;
-  c.h = HostScreen::commandHeight;
-  c.x = slot * w + 2;
-  c.y = HostCanvas::height - c.h - 1;
+  return {slot * w + 2, HostCanvas::height - HostScreen::commandHeight - 1, w - 4, HostScreen::commandHeight};
+}
+
+// Where a command answers and is drawn: its soft-key third without touch, its own place with touch.
+Rect commandRect(const HostCommand& c, int slot) {
+  return HostCanvas::isTouch ? Rect{c.x, c.y, c.w, c.h} : softKeyRect(slot);
 }
 
 }  // namespace
 
 void HostCommandBar::updateCommands() {
   struct Entry {
-    HostCommandPtr cmd;
+    const HostCommandPtr& cmd;
     int key;
-    int slot;
   };
-  Entry entries[3] = {{left, HostKey::SLOT_LEFT_SOFT, 0}, {center, HostKey::SLOT_FIRE, 1}, {right, HostKey::SLOT_RIGHT_SOFT, 2}};
-  for (auto& e : entries) {
-    if (!e.cmd) continue;
-    if (HostCanvas::keyPressed[e.key]) {
-      HostCanvas::keyPressed[e.key] = false;
-      e.cmd->performAction();
-      return;
-    }
+  const Entry entries[3] = {
+      {left, HostKey::SLOT_LEFT_SOFT}, {center, HostKey::SLOT_FIRE}, {right, HostKey::SLOT_RIGHT_SOFT}};
+  for (const Entry& e : entries) {
+    if (!e.cmd || !HostCanvas::keyPressed[e.key]) continue;
+    HostCanvas::keyPressed[e.key] = false;
+    HostCommandPtr keep = e.cmd;  // the action may replace the command
+    keep->performAction();
+    return;
   }
-  if (HostCanvas::pointerJustReleased && HostCanvas::pointerClick) {
-    for (auto& e : entries) {
-      if (!e.cmd) continue;
-      HostCommand probe = *e.cmd;
-      if (!HostCanvas::isTouch) placeSoftKey(probe, e.slot);
-      if (probe.isPointerPressInside()) {
-        HostCanvas::clearAllPointerEvents();
-        e.cmd->performAction();
-        return;
-      }
+  if (!(HostCanvas::pointerJustReleased && HostCanvas::pointerClick)) return;
+  for (int slot = 0; slot < 3; ++slot) {
+    const HostCommandPtr& cmd = entries[slot].cmd;
+    if (!cmd) continue;
+    Rect r = commandRect(*cmd, slot);
+    if (HostCanvas::isPointerHeldIn(r.x, r.y, r.w, r.h)) {
+      HostCanvas::clearAllPointerEvents();
+      HostCommandPtr keep = cmd;
+      keep->performAction();
+      return;
     }
   }
 }
 
 void HostCommandBar::paintCommands(HostGraphics& g) {
-  HostCommandPtr cmds[3] = {left, center, right};
-  for (int i = 0; i < 3; ++i) {
-    if (!cmds[i]) continue;
-    if (HostCanvas::isTouch) {
-      cmds[i]->paint(g);
-    } else {
-      HostCommand soft = *cmds[i];
-      placeSoftKey(soft, i);
-      soft.image = nullptr;
-      soft.paint(g);
-    }
+  const HostCommandPtr* cmds[3] = {&left, &center, &right};
+  for (int slot = 0; slot < 3; ++slot) {
+    const HostCommand* c = cmds[slot]->get();
+    if (!c) continue;
+    Rect r = commandRect(*c, slot);
+    c->paintAt(g, r.x, r.y, r.w, r.h, HostCanvas::isTouch);
   }
 }
 
