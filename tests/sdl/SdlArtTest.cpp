@@ -1,6 +1,9 @@
 // The art the build rasterised: every image the game names loads at every zoom level with one logical size.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <nlohmann/json.hpp>
+
 #include "tests/sdl/SdlTestSupport.h"
 
 namespace {
@@ -39,19 +42,20 @@ constexpr Art kArt[] = {
     {"/mainimage/button_focus.png", 68, 26},
     {"/mainimage/dialog_frame.png", 0, 0},
     {"/mainimage/panel_bg.png", 0, 0},
-    {"/smallimage/0.png", 0, 0},
-    {"/smallimage/15.png", 0, 0},
-    {"/char/hero_0.png", 0, 0},
-    {"/char/hero_3.png", 0, 0},
-    {"/mob/slime_0.png", 0, 0},
-    {"/mob/bat_1.png", 0, 0},
-    {"/npc/npc_0.png", 0, 0},
-    {"/npc/npc_2.png", 0, 0},
+    {"/smallimage/101.png", 24, 24},
+    {"/smallimage/154.png", 24, 24},
+    {"/char/hero_0.png", 24, 40},
+    {"/char/hero_3.png", 24, 40},
+    {"/mob/1_0.png", 0, 0},
+    {"/mob/5_1.png", 0, 0},
+    {"/npc/0.png", 24, 42},
+    {"/npc/9.png", 24, 42},
     {"/tiles/ground_top.png", 24, 24},
     {"/tiles/dirt.png", 24, 24},
-    {"/bg/sky.png", 640, 360},
-    {"/effect/smoke_0.png", 0, 0},
-    {"/effect/smoke_3.png", 0, 0},
+    {"/bg/0.png", 640, 360},
+    {"/bg/6.png", 640, 360},
+    {"/effect/smoke_0.png", 32, 32},
+    {"/effect/smoke_3.png", 32, 32},
 };
 
 TEST(SdlArt, EveryNamedImageLoadsAtEveryZoomWithOneLogicalSize) {
@@ -77,6 +81,25 @@ TEST(SdlArt, EveryNamedImageLoadsAtEveryZoomWithOneLogicalSize) {
     EXPECT_LE(w1, 640);
     EXPECT_LE(h1, 360);
   }
+}
+
+// Every item of the server's content has its small image (its own art, or the generic item).
+TEST(SdlArt, EveryItemIconOfTheContentLoads) {
+  std::ifstream in(std::string(TORVANE_SOURCE_DIR) + "/server/content/items.json");
+  if (!in) GTEST_SKIP() << "no server content in this tree";
+  auto json = nlohmann::json::parse(in, nullptr, false);
+  ASSERT_FALSE(json.is_discarded());
+  auto b = headlessBackend(2, SdlImageLoader::builtResourceRoot());
+  ASSERT_NE(b, nullptr);
+  int n = 0;
+  for (const auto& item : json.value("items", nlohmann::json::array())) {
+    if (!item.contains("iconId")) continue;
+    HostImage img;
+    std::string path = "/smallimage/" + std::to_string(item["iconId"].get<int>()) + ".png";
+    EXPECT_TRUE(b->images().load(path, img)) << path;
+    ++n;
+  }
+  EXPECT_GT(n, 0);
 }
 
 }  // namespace
