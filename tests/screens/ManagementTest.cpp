@@ -6,6 +6,7 @@
 
 #include "host/game/HostServerList.h"
 #include "host/input/HostCanvas.h"
+#include "host/platform/HostEntry.h"
 #include "host/platform/HostScenes.h"
 #include "resources/mResources.h"
 #include "screens/Management.h"
@@ -204,4 +205,36 @@ TEST(Management, ChangeTabLoadsTheSceneOnlyWhenMissing) {
   Management::ChangeTab(3);  // outside the tables: ignored
   EXPECT_EQ(HostScenes::sceneCount(), 2);
   HostScenes::onLoaded = nullptr;
+}
+
+TEST(Management, EngineEntryRunsTheGameOnlyOnItsTabAndOnlyOnce) {
+  TestHost host;
+  HostEntry::isGameTab = [] { return Management::tab == TabType::Tab1; };
+  HostEntry::resetTab = [] { Management::tab = TabType::Tab1; };
+  HostEntry first;
+  EXPECT_TRUE(first.isActive());
+  first.frame(host.g);
+  EXPECT_FALSE(host.backend.calls.empty());
+  EXPECT_TRUE(first.pointerPressed(5, 5));
+  first.pointerReleased(5, 5);
+
+  Management::tab = static_cast<TabType>(1);  // another scene's tab
+  int tick = HostCanvas::frameTick;
+  host.backend.calls.clear();
+  first.frame(host.g);
+  EXPECT_TRUE(host.backend.calls.empty());     // nothing painted
+  EXPECT_EQ(HostCanvas::frameTick, tick + 1);  // the game goes on
+  EXPECT_FALSE(first.pointerPressed(5, 5));
+  EXPECT_FALSE(HostCanvas::pointerDown);
+
+  {
+    HostEntry second;  // resets the tab and stays inert
+    EXPECT_FALSE(second.isActive());
+    EXPECT_EQ(Management::tab, TabType::Tab1);
+    EXPECT_EQ(HostEntry::current, &first);
+    EXPECT_FALSE(second.pointerPressed(1, 1));
+  }
+  EXPECT_EQ(HostEntry::current, &first);
+  HostEntry::isGameTab = nullptr;
+  HostEntry::resetTab = nullptr;
 }
