@@ -9,6 +9,7 @@
 #include "host/HostHooks.h"
 #include "host/net/HostDispatcher.h"
 #include "host/net/HostRequests.h"
+#include "host/toolkit/HostAutoMenu.h"
 #include "host/toolkit/HostModTools.h"
 #include "host/ui/HostInfo.h"
 
@@ -39,5 +40,14 @@ void AutomationHooks::install() {
   HostHooks::gameKey = [previous = HostHooks::gameKey](int code) {
     if (HostModTools::onGameKey(code)) return true;
     return previous ? previous(code) : false;
+  };
+}
+
+void AutomationHooks::installPanelPages(HostPanel& panel) {
+  panel.onUpdate = [&panel, previous = panel.onUpdate](HostPanel::Page page) {
+    if (!HostAutoMenu::updatePage(panel, page) && previous) previous(page);
+  };
+  panel.onPaint = [&panel, previous = panel.onPaint](HostGraphics& g, HostPanel::Page page) {
+    if (!HostAutoMenu::paintPage(g, panel, page) && previous) previous(g, page);
   };
 }

@@ -10,7 +10,10 @@
 
 class AutomationTestHost : public TestHost {
  public:
-  AutomationTestHost() { AutomationHooks::install(); }
+  AutomationTestHost() {
+    AutomationHooks::install();
+    AutomationHooks::installPanelPages(panel);
+  }
 
   // Command codes of the messages sent so far, in order.
   std::vector<int8_t> sentCodes() const {
