@@ -1,0 +1,194 @@
+// Decoders of the game server's own messages.
+#include "host/game/HostGameMessages.h"
+
+#include "host/game/HostCharacter.h"
+#include "host/game/HostGameScreen.h"
+#include "host/game/HostTileMap.h"
+#include "host/net/HostDispatcher.h"
+#include "host/net/HostRequests.h"
+#include "host/ui/HostInfo.h"
+#include "host/util/HostLog.h"
+
+namespace {
+
+// Bag slots: u8 count, then per slot a present flag and an item record.
+void readBag(HostReader& r, HostCharacter& me) {
+  int n = r.readUnsignedByte();
+  std::vector<HostItemPtr> bag;
+  for (int i = 0; i < n; ++i) {
+    HostItemPtr item;
+    if (r.readBoolean()) {
+      item = HostGameMessages::readItem(r);
+      item->bagIndex = i;
+    }
+    bag.push_back(std::move(item));
+  }
+  me.bag = std::move(bag);  // the old bag stays until the new one is whole
+}
+
+}  // namespace
+
+void HostGameMessages::registerHandlers() {
+  HostDispatcher::registerHandler(HostGameCmd::LOGIN_FAILED, onLoginFailed);
+  HostDispatcher::registerHandler(HostGameCmd::PLAYER_INFO, onPlayerInfo);
+  HostDispatcher::registerHandler(HostGameCmd::MONEY, onMoney);
+  HostDispatcher::registerHandler(HostGameCmd::CHAR_STATS, onCharStats);
+  HostDispatcher::registerHandler(HostGameCmd::BAG, onBag);
+  HostDispatcher::registerHandler(HostGameCmd::MAP_INFO, onMapInfo);
+  HostDispatcher::registerHandler(HostGameCmd::INFO, onInfo);
+  HostDispatcher::registerHandler(HostGameCmd::POSITION, onPosition);
+  HostDispatcher::registerHandler(HostGameCmd::MAP_ITEM_REMOVED, onMapItemRemoved);
+  HostDispatcher::mapLoader = [](int) { HostGameScreen::loadCamera(true, -1, -1); };
+}
+
+void HostGameMessages::sendLogin(const std::string& account, const std::string& password) {
+  auto m = std::make_unique<HostMessage>(HostGameCmd::LOGIN);
+  m->writer().writeUTF(account);
+  m->writer().writeUTF(password);
+  HostRequests::instance().send(std::move(m));
+}
+
+HostItemPtr HostGameMessages::readItem(HostReader& r) {
+  auto item = std::make_shared<HostItem>();
+  item->template_ = HostItemTemplates::get(r.readShort());
+  item->quantity = r.readInt();
+  item->info = r.readUTF();
+  item->content = r.readUTF();
+  int p = r.readUnsignedByte();
+  for (int i = 0; i < p; ++i) {
+    int id = r.readUnsignedByte();
+    int param = r.readInt();
+    item->options.push_back(HostItemOption::make(id, param));
+  }
+  return item;
+}
+
+void HostGameMessages::onLoginFailed(HostMessage& msg) {
+  loginError = msg.reader().readUTF();
+  HostLog::warn("login refused: " + loginError);
+  if (onLoginRefused) onLoginRefused(loginError);
+}
+
+void HostGameMessages::onPlayerInfo(HostMessage& msg) {
+  HostReader& r = msg.reader();
+  auto me = std::make_unique<HostCharacter>();
+  me->charId = r.readInt();
+  me->name = r.readUTF();
+  me->race = r.readByte();
+  r.readShort();  // level: shown by the server's own texts only
+  me->mainTask = HostTask{r.readShort()};
+  me->hp = r.readInt();
+  me->hpMax = r.readInt();
+  me->mp = r.readInt();
+  me->mpMax = r.readInt();
+  me->gem = r.readLong();
+  me->gemLocked = r.readLong();
+  me->coin = r.readLong();
+  readBag(r, *me);
+  // Keep the place of a character that is already on a map.
+  if (HostCharacter* old = HostCharacter::me()) {
+    me->x = old->x, me->y = old->y, me->direction = old->direction;
+  }
+  HostCharacter::setMe(std::move(me));
+  loggedIn = true;
+}
+
+void HostGameMessages::onMoney(HostMessage& msg) {
+  HostCharacter* me = HostCharacter::me();
+  HostReader& r = msg.reader();
+  int64_t gem = r.readLong(), locked = r.readLong(), coin = r.readLong();
+  if (!me) return;
+  me->gem = gem, me->gemLocked = locked, me->coin = coin;
+}
+
+void HostGameMessages::onCharStats(HostMessage& msg) {
+  HostReader& r = msg.reader();
+  int hp = r.readInt(), hpMax = r.readInt(), mp = r.readInt(), mpMax = r.readInt();
+  HostCharacter* me = HostCharacter::me();
+  if (!me) return;
+  me->hp = hp, me->hpMax = hpMax, me->mp = mp, me->mpMax = mpMax;
+  if (hp > 0 && me->state == HostCharacter::STATE_DEAD) me->state = 0;
+  if (hp <= 0) me->state = HostCharacter::STATE_DEAD;
+}
+
+void HostGameMessages::onBag(HostMessage& msg) {
+  HostCharacter* me = HostCharacter::me();
+  if (!me) return;
+  readBag(msg.reader(), *me);
+}
+
+void HostGameMessages::onMapInfo(HostMessage& msg) {
+  HostReader& r = msg.reader();
+  HostCharacter::isLoadingMap = true;
+  HostTileMap::mapID = r.readShort();
+  HostTileMap::zoneID = r.readByte();
+  HostTileMap::mapName = r.readUTF();
+  HostTileMap::backgroundId = r.readShort();
+  int tw = r.readShort(), th = r.readShort();
+  if (tw < 0 || th < 0 || static_cast<size_t>(tw) * static_cast<size_t>(th) > r.available())
+    throw HostReadError("map tiles larger than the message");
+  HostTileMap::setSize(tw, th);
+  for (int ty = 0; ty < th; ++ty)
+    for (int tx = 0; tx < tw; ++tx) HostTileMap::setTile(tx, ty, static_cast<uint8_t>(r.readUnsignedByte()));
+  int x = r.readShort(), y = r.readShort();
+  if (HostCharacter* me = HostCharacter::me()) me->x = x, me->y = y, me->npcFocus = nullptr;
+
+  std::vector<HostWaypoint> exits;
+  for (int n = r.readUnsignedByte(); n > 0; --n) {
+    HostWaypoint w;
+    w.minX = r.readShort(), w.minY = r.readShort(), w.maxX = r.readShort(), w.maxY = r.readShort();
+    w.isEnter = r.readBoolean();
+    w.isOffline = r.readBoolean();
+    w.destMapId = r.readShort();
+    for (int lines = r.readUnsignedByte(); lines > 0; --lines) w.popup.says.push_back(r.readUTF());
+    exits.push_back(std::move(w));
+  }
+  HostTileMap::waypoints = std::move(exits);
+
+  std::vector<HostNpc> npcs;
+  for (int n = r.readUnsignedByte(); n > 0; --n) {
+    HostNpc npc;
+    npc.templateId = r.readShort(), npc.x = r.readShort(), npc.y = r.readShort();
+    npc.name = r.readUTF();
+    npcs.push_back(std::move(npc));
+  }
+  HostGameScreen::npcs = std::move(npcs);
+
+  std::vector<HostMonster> mobs;
+  for (int n = r.readUnsignedByte(); n > 0; --n) {
+    HostMonster m;
+    m.mobId = r.readInt(), m.templateId = r.readShort(), m.x = r.readShort(), m.y = r.readShort();
+    m.hp = r.readInt(), m.hpMax = r.readInt();
+    m.isSuper = r.readBoolean();
+    mobs.push_back(m);
+  }
+  HostGameScreen::monsters = std::move(mobs);
+
+  std::vector<HostItemMap> items;
+  for (int n = r.readUnsignedByte(); n > 0; --n) {
+    HostItemMap it;
+    it.itemMapID = r.readShort(), it.templateId = r.readShort(), it.x = r.readShort(), it.y = r.readShort();
+    it.ownerId = r.readInt();
+    items.push_back(it);
+  }
+  HostGameScreen::itemsOnMap = std::move(items);
+
+  HostDispatcher::loadCurrentMap(0);
+  HostCharacter::isLoadingMap = false;
+  HostRequests::instance().finishLoadMap();
+  if (onMapEntered) onMapEntered();
+}
+
+void HostGameMessages::onInfo(HostMessage& msg) { HostInfo::addTopInfo(msg.reader().readUTF()); }
+
+void HostGameMessages::onPosition(HostMessage& msg) {
+  HostReader& r = msg.reader();
+  int x = r.readShort(), y = r.readShort();
+  if (HostCharacter* me = HostCharacter::me()) me->x = x, me->y = y;
+}
+
+void HostGameMessages::onMapItemRemoved(HostMessage& msg) {
+  int id = msg.reader().readShort();
+  auto& items = HostGameScreen::itemsOnMap;
+  std::erase_if(items, [id](const HostItemMap& it) { return it.itemMapID == id; });
+}

@@ -1,0 +1,51 @@
+// The host's decoders of the game server's own messages (login reply, the player, money, bag, map
+// information, info lines, positions) and its login request.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "host/game/HostItem.h"
+#include "host/net/HostMessage.h"
+
+namespace HostGameCmd {
+constexpr int8_t LOGIN = -101;
+constexpr int8_t LOGIN_FAILED = -102;
+constexpr int8_t PLAYER_INFO = -30;
+constexpr int8_t MONEY = -31;
+constexpr int8_t CHAR_STATS = -32;
+constexpr int8_t BAG = -36;
+constexpr int8_t MAP_INFO = -24;
+constexpr int8_t INFO = -25;
+constexpr int8_t POSITION = -8;
+constexpr int8_t MAP_ITEM_REMOVED = -19;
+}  // namespace HostGameCmd
+
+class HostGameMessages {
+public:
+  // Registers every decoder below with HostDispatcher.
+  static void registerHandlers();
+  // Login request: account and password as texts. The password is not kept.
+  static void sendLogin(const std::string& account, const std::string& password);
+
+  static void onLoginFailed(HostMessage& msg);
+  static void onPlayerInfo(HostMessage& msg);
+  static void onMoney(HostMessage& msg);
+  static void onCharStats(HostMessage& msg);
+  static void onBag(HostMessage& msg);
+  static void onMapInfo(HostMessage& msg);
+  static void onInfo(HostMessage& msg);
+  static void onPosition(HostMessage& msg);
+  static void onMapItemRemoved(HostMessage& msg);
+
+  // An item record: s16 template, s32 quantity, str info, str content, u8 option count, options (u8 id,
+  // s32 param). Options are added as they are read, so a hostile count fails at the end of the bytes.
+  static HostItemPtr readItem(HostReader& r);
+
+  static inline bool loggedIn = false;                  // the player's record has arrived
+  static inline std::string loginError;                 // the server's last refusal text
+  // Runs after a map has been entered (the game screen is shown by the client).
+  static inline std::function<void()> onMapEntered;
+  static inline std::function<void(const std::string&)> onLoginRefused;
+};
