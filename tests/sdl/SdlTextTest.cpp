@@ -154,6 +154,19 @@ TEST_F(SdlText, TextIsClipped) {
   EXPECT_EQ(b->stats().textRenders, before);
 }
 
+TEST_F(SdlText, GarbledAndHugeTextDrawWithoutHarm) {
+  const std::string garbled = "\xff\xfe\xc3 broken \xe1\xba";
+  EXPECT_GE(HostFont::white.widthOf(garbled), 0);
+  b->text(garbled, 10, 10, 0, FontRole::white, FontRole::grey, FontRole::boldDark);
+  std::string huge;
+  for (int i = 0; i < 400; ++i) huge += "Hiện chưa có tin tức nào. ";
+  EXPECT_GT(HostFont::white.widthOf(huge), 640);
+  b->text(huge, 0, 30, 2, FontRole::white, std::nullopt, std::nullopt);
+  b->text("a\nb\r\tc", 0, 40, 0, FontRole::white, std::nullopt, std::nullopt);
+  b->endFrame();
+  EXPECT_EQ(b->stats().textRenders, 3u);
+}
+
 TEST(SdlTextCache, SteadyFrameOfTheRealLoopCreatesNoTexture) {
   TestHost host;
   TempResources res;
