@@ -42,14 +42,15 @@ void AutoItem::AutoUse() {
     }
   }
   if (due < 0) return;
+  // Without a character (before login) there is no bag to judge by: the records wait.
+  HostCharacter* me = HostCharacter::me();
+  if (!me) return;
   AutoItem& record = listItemUses[due];
   const HostItem* inSlot = nullptr;
-  if (HostCharacter* me = HostCharacter::me()) {
-    for (const HostItemPtr& it : me->bag) {
-      if (it && it->bagIndex == record.indexUI) {
-        inSlot = it.get();
-        break;
-      }
+  for (const HostItemPtr& it : me->bag) {
+    if (it && it->bagIndex == record.indexUI) {
+      inSlot = it.get();
+      break;
     }
   }
   if (inSlot && inSlot->template_ && inSlot->template_->id == record.ID) {

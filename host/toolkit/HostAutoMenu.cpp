@@ -107,9 +107,10 @@ int HostAutoMenu::rowCount(const HostPanel& panel, HostPanel::Page page) {
                                            : static_cast<int>(panel.mapNames.size());
 }
 
-std::string HostAutoMenu::title(HostPanel::Page page) {
+const std::string& HostAutoMenu::title(HostPanel::Page page) {
+  static const std::string destinations = "Bản đồ tự động", serverList = "Chọn nơi đến";
   if (page == HostPanel::Page::AutoMenu) return HostModTools::menuTitle;
-  return HostMapTravel::flags.isMapTransAsXmap ? "Bản đồ tự động" : "Chọn nơi đến";
+  return HostMapTravel::flags.isMapTransAsXmap ? destinations : serverList;
 }
 
 bool HostAutoMenu::updatePage(HostPanel& panel, HostPanel::Page page) {

@@ -46,7 +46,7 @@ class HostAutoMenu {
   };
   static Layout layout(const HostPanel& panel);
   static int rowCount(const HostPanel& panel, HostPanel::Page page);
-  static std::string title(HostPanel::Page page);
+  static const std::string& title(HostPanel::Page page);
 
   static inline int scrollRows = 0;  // rows of the shown list above its top; set by updatePage
   static inline int focus = 0;       // the row the keys act on; set by updatePage

@@ -246,3 +246,15 @@ TEST_F(AutoItemTest, ASlotAbove127CannotBeMatched) {
   EXPECT_TRUE(AutoItem::listItemUses.empty());
   EXPECT_TRUE(host.connection.sent.empty());
 }
+
+TEST_F(AutoItemTest, RecordsWaitWhileThereIsNoCharacter) {
+  AutoItem::listItemUses.add(AutoItem(kBean, 2, 0, false));
+  auto keep = std::make_unique<HostCharacter>(*HostCharacter::me());
+  HostCharacter::setMe(nullptr);
+  toNextStep();
+  host.frame();
+  EXPECT_EQ(AutoItem::listItemUses.size(), 1);
+  HostCharacter::setMe(std::move(keep));
+  host.frames(AutoItem::USE_STEP_FRAMES);
+  EXPECT_EQ(usedSlots(), std::vector<int>{2});
+}

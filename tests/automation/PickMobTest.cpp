@@ -383,3 +383,20 @@ TEST_F(GoBackTest, SwitchingTheOptionOffEndsTheTrip) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GoBackTest, ZoneAnsweredDuringTheWaitIsNotAskedAgain) {
+  PickMob::IsAutoPickItems = false;
+  zoneFullFor = 0;  // the first request is granted
+  HostModTools::requestReturnHome = [] { HostCharacter::me()->hp = 1; };
+  HostGameScreen::itemsOnMap.clear();
+  dieAndGoBack();
+  HostTileMap::zoneID = 5;
+  runFor(10'000);
+  EXPECT_EQ(host.countSent(HostCmd::CHANGE_ZONE), 1);
+  EXPECT_EQ(HostTileMap::zoneID, 2);
+  EXPECT_TRUE(HostGameScreen::isAutoPlay);
+}
+
+}  // namespace
