@@ -199,7 +199,7 @@ void T1::load() {
   DELETE = "Xóa";
   VIEW = "Xem";
   CONTINUE = "Tiếp tục";
-  NEXTSTEP = "Bước tiếp";
+  NEXTSTEP = "Bước tiếp theo";
   USE = "Dùng";
   SORT = "Sắp xếp";
   YES = "Có";
