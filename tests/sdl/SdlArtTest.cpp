@@ -4,7 +4,11 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "host/draw/HostFont.h"
+#include "host/draw/HostGraphics.h"
+#include "host/input/HostCanvas.h"
 #include "tests/sdl/SdlTestSupport.h"
+#include "tests/support/TestHost.h"
 
 namespace {
 
@@ -81,6 +85,27 @@ TEST(SdlArt, EveryNamedImageLoadsAtEveryZoomWithOneLogicalSize) {
     EXPECT_LE(w1, 640);
     EXPECT_LE(h1, 360);
   }
+}
+
+// The host's game screen through the real frame loop on the built art: its status panel and the
+// automation tab are drawn over the world background.
+TEST(SdlArt, GameScreenFrameDrawsTheHostImages) {
+  TestHost host;
+  auto b = headlessBackend(2, SdlImageLoader::builtResourceRoot(), 640, 360);
+  ASSERT_NE(b, nullptr);
+  HostCanvas::useImageLoader(&b->images());
+  HostFont::useMetrics(&b->fonts());
+  HostGraphics g(*b);
+  HostCanvas::frame(g);
+  constexpr uint32_t kWorld = 0x2B3F66;  // the host's world background colour
+  EXPECT_EQ(b->pixel(600 * 2, 20 * 2), kWorld);
+  EXPECT_NE(b->pixel(22 * 2, 23 * 2), kWorld);  // the portrait of the status panel
+  EXPECT_NE(b->pixel(36 * 2, 56 * 2), kWorld);  // the automation tab below it
+  ASSERT_NE(HostGameScreen::buttonImage, nullptr);
+  EXPECT_EQ(HostGameScreen::buttonImage->width, 68);
+  b->endFrame();
+  HostFont::useMetrics(nullptr);
+  HostCanvas::useImageLoader(nullptr);
 }
 
 // Every item of the server's content has its small image (its own art, or the generic item).
