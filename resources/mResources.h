@@ -23,7 +23,7 @@ using NullableText = std::optional<std::string>;                                
 using TextArray = std::shared_ptr<const std::vector<std::string>>;               // a list of texts
 using TextTable = std::shared_ptr<const std::vector<std::vector<std::string>>>;  // rows of texts
 
-namespace detail {
+namespace mResourcesInit {
 inline TextArray emptyTexts(size_t n) { return std::make_shared<const std::vector<std::string>>(n); }
 inline TextTable emptyTable(size_t rows, size_t cols) {
   return std::make_shared<const std::vector<std::vector<std::string>>>(rows, std::vector<std::string>(cols));
@@ -32,7 +32,7 @@ inline TextTable emptyTable(size_t rows, size_t cols) {
 inline TextArray preloadTasks() {
   return std::make_shared<const std::vector<std::string>>(std::vector<std::string>{" ", "", "", ""});
 }
-}  // namespace detail
+}  // namespace mResourcesInit
 
 class mResources {
  public:
@@ -119,9 +119,9 @@ class mResources {
   static inline std::string selectServer2;
   static inline std::string forgetPass;
   static inline std::string password;
-  static inline TextArray LOGINLABELS = detail::emptyTexts(2);
+  static inline TextArray LOGINLABELS = mResourcesInit::emptyTexts(2);
   static inline std::string msg;
-  static inline TextArray msgg = detail::emptyTexts(2);
+  static inline TextArray msgg = mResourcesInit::emptyTexts(2);
   static inline std::string no_msg;
   static inline std::string cancelAccountProtection;
   static inline std::string plsCheckAcc;
@@ -159,22 +159,22 @@ class mResources {
   static inline std::string website;
   static inline std::string server;
   static inline std::string planet;
-  static inline TextArray MENUME = detail::emptyTexts(5);
-  static inline TextArray MENUGENDER = detail::emptyTexts(3);
-  static inline TextArray CHAR_ORDER = detail::emptyTexts(10);
-  static inline TextTable mainTab1 = detail::emptyTable(4, 2);
-  static inline TextTable mainTab2 = detail::emptyTable(5, 2);
-  static inline TextTable petMainTab = detail::emptyTable(2, 2);
-  static inline TextTable petMainTab2 = detail::emptyTable(1, 3);
-  static inline TextArray key_skill_qwerty = detail::emptyTexts(10);
-  static inline TextArray key_skill = detail::emptyTexts(10);
+  static inline TextArray MENUME = mResourcesInit::emptyTexts(5);
+  static inline TextArray MENUGENDER = mResourcesInit::emptyTexts(3);
+  static inline TextArray CHAR_ORDER = mResourcesInit::emptyTexts(10);
+  static inline TextTable mainTab1 = mResourcesInit::emptyTable(4, 2);
+  static inline TextTable mainTab2 = mResourcesInit::emptyTable(5, 2);
+  static inline TextTable petMainTab = mResourcesInit::emptyTable(2, 2);
+  static inline TextTable petMainTab2 = mResourcesInit::emptyTable(1, 3);
+  static inline TextArray key_skill_qwerty = mResourcesInit::emptyTexts(10);
+  static inline TextArray key_skill = mResourcesInit::emptyTexts(10);
   static inline std::string SKILL_FAIL;
   static inline std::string HP_EMPTY;
   static inline std::string ZONE_HERE;
-  static inline TextArray DES_TASK = detail::preloadTasks();
-  static inline TextArray DIES = detail::emptyTexts(4);
-  static inline TextArray SYNTHESIS = detail::emptyTexts(3);
-  static inline TextArray tips = detail::emptyTexts(12);
+  static inline TextArray DES_TASK = mResourcesInit::preloadTasks();
+  static inline TextArray DIES = mResourcesInit::emptyTexts(4);
+  static inline TextArray SYNTHESIS = mResourcesInit::emptyTexts(3);
+  static inline TextArray tips = mResourcesInit::emptyTexts(12);
   static inline std::string TASK_INPUT_CLASS;
   static inline std::string SERI_NUM;
   static inline std::string CARD_CODE;
@@ -257,13 +257,13 @@ class mResources {
   static inline std::string hat_off;
   static inline std::string hat_on;
   static inline std::string chest;
-  static inline TextArray chestt = detail::emptyTexts(2);
-  static inline TextArray inventory = detail::emptyTexts(2);
-  static inline TextArray combine = detail::emptyTexts(2);
-  static inline TextArray mapp = detail::emptyTexts(2);
-  static inline TextArray item_give = detail::emptyTexts(2);
-  static inline TextArray item_receive = detail::emptyTexts(2);
-  static inline TextArray zonee = detail::emptyTexts(2);
+  static inline TextArray chestt = mResourcesInit::emptyTexts(2);
+  static inline TextArray inventory = mResourcesInit::emptyTexts(2);
+  static inline TextArray combine = mResourcesInit::emptyTexts(2);
+  static inline TextArray mapp = mResourcesInit::emptyTexts(2);
+  static inline TextArray item_give = mResourcesInit::emptyTexts(2);
+  static inline TextArray item_receive = mResourcesInit::emptyTexts(2);
+  static inline TextArray zonee = mResourcesInit::emptyTexts(2);
   static inline std::string zone;
   static inline std::string map;
   static inline std::string item_receive2;
@@ -320,14 +320,14 @@ class mResources {
   static inline std::string clan_coleader;
   static inline std::string power_point;
   static inline std::string member;
-  static inline TextArray memberr = detail::emptyTexts(2);
-  static inline TextArray chatClan = detail::emptyTexts(2);
-  static inline TextArray leaveClan = detail::emptyTexts(2);
-  static inline TextArray createClan = detail::emptyTexts(2);
-  static inline TextArray findClan = detail::emptyTexts(2);
-  static inline TextArray khau_hieuu = detail::emptyTexts(1);
-  static inline TextArray bieu_tuongg = detail::emptyTexts(1);
-  static inline TextArray request_pea2 = detail::emptyTexts(2);
+  static inline TextArray memberr = mResourcesInit::emptyTexts(2);
+  static inline TextArray chatClan = mResourcesInit::emptyTexts(2);
+  static inline TextArray leaveClan = mResourcesInit::emptyTexts(2);
+  static inline TextArray createClan = mResourcesInit::emptyTexts(2);
+  static inline TextArray findClan = mResourcesInit::emptyTexts(2);
+  static inline TextArray khau_hieuu = mResourcesInit::emptyTexts(1);
+  static inline TextArray bieu_tuongg = mResourcesInit::emptyTexts(1);
+  static inline TextArray request_pea2 = mResourcesInit::emptyTexts(2);
   static inline std::string level;
   static inline std::string clan_birthday;
   static inline std::string clan_list;
@@ -335,7 +335,7 @@ class mResources {
   static inline std::string find;
   static inline std::string leave;
   static inline std::string not_join_clan;
-  static inline TextArray clanEmpty = detail::emptyTexts(5);
+  static inline TextArray clanEmpty = mResourcesInit::emptyTexts(5);
   static inline std::string input_clan_name;
   static inline std::string clan_name;
   static inline std::string chat_clan;
@@ -449,7 +449,7 @@ class mResources {
   static inline std::string to_gain_20hp;
   static inline std::string to_gain_20mp;
   static inline std::string to_gain_1pow;
-  static inline TextTable hairStyleName = detail::emptyTable(3, 3);
+  static inline TextTable hairStyleName = mResourcesInit::emptyTable(3, 3);
   static inline std::string hp_ki_full;
   static inline std::string quest_place;
   static inline std::string no_mission;

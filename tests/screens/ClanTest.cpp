@@ -2,6 +2,8 @@
 // form, and the side panel page with its option buttons.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "host/net/HostDispatcher.h"
 #include "host/net/HostWriter.h"
 #include "host/text/HostFormat.h"
@@ -220,4 +222,24 @@ TEST(ClanMessage, PanelPageListsEntriesAndReportsOptionTaps) {
   host.tap(bx + 3, by + 3);
   EXPECT_EQ(taps, (std::vector<std::pair<int, int>>{{2, 1}}));
   ClanPanelPage::onOption = nullptr;
+}
+
+TEST(ClanMessage, GarbledMessagesNeverBreakTheBoard) {
+  TestHost host;
+  mResources::loadLanguague(0);
+  ScreenDecoders::registerHandlers();
+  std::mt19937 rng(7);
+  std::uniform_int_distribution<int> byte(0, 255), length(0, 64);
+  for (int i = 0; i < 3000; ++i) {
+    std::vector<uint8_t> payload(static_cast<size_t>(length(rng)));
+    for (auto& b : payload) b = static_cast<uint8_t>(byte(rng));
+    if (!payload.empty() && i % 2 == 0) payload[0] = static_cast<uint8_t>(i % 4 == 0 ? 0 : 1);  // valid kinds
+    HostMessage m(-51, payload);
+    HostDispatcher::dispatch(m);
+    ASSERT_LE(ClanMessage::vMessage.size(), ClanMessage::kMaxMessages);
+  }
+  host.panel.setTypeClan();
+  ClanPanelPage::install(host.panel);
+  host.panel.show();
+  host.frames(2);  // whatever got in paints without harm
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <random>
 
 #include "host/game/HostServerList.h"
 #include "host/input/HostCanvas.h"
@@ -237,4 +238,23 @@ TEST(Management, EngineEntryRunsTheGameOnlyOnItsTabAndOnlyOnce) {
   EXPECT_EQ(HostEntry::current, &first);
   HostEntry::isGameTab = nullptr;
   HostEntry::resetTab = nullptr;
+}
+
+TEST(Management, GarbledServerListsNeverBreakTheList) {
+  std::mt19937 rng(11);
+  const std::string alphabet = "ab:,0123456789 -\xe1\xba\xa1";
+  std::uniform_int_distribution<size_t> pick(0, alphabet.size() - 1), length(0, 40);
+  for (int i = 0; i < 3000; ++i) {
+    std::string list;
+    for (size_t n = length(rng); n > 0; --n) list += alphabet[pick(rng)];
+    HostServerListData d = HostServerList::parse(list);
+    for (const auto& s : d.servers) {
+      EXPECT_GE(s.port, 1);
+      EXPECT_LE(s.port, 32767);
+      EXPECT_GE(s.language, 0);
+      EXPECT_LE(s.language, 2);
+    }
+    HostServerList::apply(d);
+    EXPECT_TRUE(HostServerList::names.empty() || HostServerList::hasSelection());
+  }
 }
