@@ -26,7 +26,10 @@ void AutomationHooks::install() {
   HostHooks::travelUpdate = [] { AutoXmap::Update(); };
   HostHooks::isJourneyRunning = [] { return AutoXmap::IsXmapRunning; };
   HostHooks::selectMapTrans = [](int selected) { AutoXmap::SelectMapTrans(selected); };
-  HostInfo::filter = [](const std::string& text) { AutoXmap::Info(text); };
+  HostInfo::filter = [previous = HostInfo::filter](const std::string& text) {
+    AutoXmap::Info(text);
+    if (previous) previous(text);
+  };
   HostDispatcher::registerHandler(HostCmd::MAP_SELECT, [](HostMessage& msg) {
     HostMapTravel::storeMapTransList(msg);
     AutoXmap::ShowPanelMapTrans();

@@ -21,6 +21,7 @@
 namespace {
 
 constexpr int kEdge = 60, kEdgeTarget = 15, kMiddleTarget = 30;
+constexpr int kMaxMapId = 4096;  // ids above are not put in the host's name table (it is indexed by id)
 
 int targetX(const HostWaypoint& w) {
   int width = HostTileMap::pixelWidth;
@@ -126,6 +127,13 @@ void HostMapTravelData::update() {
     for (size_t i = 0; i < world.maps.size(); ++i) {
       if (!indexOf.emplace(world.maps[i].id, i).second)
         HostLog::warn("world description: map " + std::to_string(world.maps[i].id) + " given twice; first kept");
+    }
+    // The host's map-name table (boss lines, map look-ups) learns the names it does not have yet.
+    auto& names = HostModTools::mapNames;
+    for (const HostWorldMap& m : world.maps) {
+      if (m.id < 0 || m.id >= kMaxMapId) continue;
+      if (names.size() <= static_cast<size_t>(m.id)) names.resize(static_cast<size_t>(m.id) + 1);
+      if (names[static_cast<size_t>(m.id)].empty()) names[static_cast<size_t>(m.id)] = m.name;
     }
   }
   if (waitingCapsuleList) {

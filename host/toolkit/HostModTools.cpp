@@ -119,7 +119,7 @@ bool HostModTools::updateKey() {
 
 bool HostModTools::onGameKey(int code) {
   if (code < KEY_JUMP_LEFT || code > KEY_JUMP_RIGHT) return false;
-  if (HostCanvas::panel && HostCanvas::panel->isShown()) return false;
+  if ((HostCanvas::panel && HostCanvas::panel->isShown()) || HostCanvas::menuShown) return false;
   jump(code - KEY_JUMP_LEFT);
   return true;
 }

@@ -334,3 +334,13 @@ TEST(WorldDescription, ReadsMapsExitsAndCapsulesAndSkipsBadEntries) {
   EXPECT_EQ(w->capsuleNormalItemId, -1);
   EXPECT_FALSE(HostWorld::fromJson("[1,2").has_value());
 }
+
+TEST(WorldDescription, FillsTheMissingNamesOfTheHostsMapTable) {
+  HostModTools::mapNames = {"", "Làng Cũ"};
+  HostMapTravel::setWorld(TravelWorld::chain());
+  HostMapTravel::data.update();
+  ASSERT_EQ(HostModTools::mapNames.size(), 10u);
+  EXPECT_EQ(HostModTools::mapNames[1], "Làng Cũ");  // the host's own name is kept
+  EXPECT_EQ(HostModTools::mapNames[2], "Đồi B");
+  EXPECT_EQ(HostModTools::mapIdOf("đảo xa"), 9);
+}

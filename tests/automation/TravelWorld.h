@@ -11,6 +11,7 @@
 #include "host/net/HostDispatcher.h"
 #include "host/net/HostRequests.h"
 #include "host/toolkit/HostMapTravel.h"
+#include "host/toolkit/HostModTools.h"
 #include "tests/automation/AutomationTestHost.h"
 
 class TravelWorld {
