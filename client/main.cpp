@@ -1,105 +1,38 @@
-// The torvane client executable. For now it runs the host frame loop on the test backends for a few
-// frames, on the game screen with a player past the tutorial, and prints what each frame drew.
+// torvane: the client executable.
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
-#include <map>
-#include <memory>
-#include <string>
+#include <sstream>
 
-#include "client/Wiring.h"
-#include "host/draw/HostFont.h"
-#include "host/draw/HostGraphics.h"
-#include "host/draw/RecordingBackend.h"
-#include "host/game/HostCharacter.h"
-#include "host/game/HostGameScreen.h"
-#include "host/input/HostCanvas.h"
-#include "host/net/HostConnection.h"
-#include "host/net/HostSession.h"
-#include "host/ui/HostPanel.h"
-#include "host/util/HostClock.h"
-#include "host/util/HostLog.h"
-
-namespace {
-
-// Sizes of the images the demo frames use; every other image is missing.
-class DemoImages final : public HostImageLoader {
-public:
-  bool load(std::string_view path, HostImage& out) override {
-    static const std::map<std::string, std::pair<int, int>, std::less<>> sizes = {
-        {"/mainimage/status_panel.png", {180, 44}}, {"/mainimage/auto_menu.png", {40, 40}},
-        {"/mainimage/modmenu.png", {36, 36}},       {"/torvane/menu_bg.png", {420, 120}},
-        {"/torvane/close.png", {22, 22}},           {"/torvane/icon_menuauto.png", {56, 56}},
-        {"/torvane/icon_tuido.png", {56, 56}},      {"/torvane/icon_phucloi.png", {56, 56}},
-        {"/torvane/icon_bangtin.png", {56, 56}}};
-    auto it = sizes.find(path);
-    if (it == sizes.end()) return false;
-    out.width = it->second.first;
-    out.height = it->second.second;
-    return true;
-  }
-};
-
-const char* kindName(DrawCall::Kind k) {
-  switch (k) {
-    case DrawCall::Fill: return "fill";
-    case DrawCall::Image: return "image";
-    case DrawCall::Region: return "region";
-    case DrawCall::Text: return "text";
-    case DrawCall::Clip: return "clip";
-    case DrawCall::Icon: return "icon";
-  }
-  return "?";
-}
-
-void print(int frame, const RecordingBackend& backend) {
-  std::printf("frame %d: %zu calls\n", frame, backend.calls.size());
-  for (const auto& c : backend.calls) {
-    std::printf("  %-6s x=%d y=%d", kindName(c.kind), c.x, c.y);
-    if (c.kind == DrawCall::Fill || c.kind == DrawCall::Clip) std::printf(" w=%d h=%d", c.w, c.h);
-    if (c.kind == DrawCall::Fill) std::printf(" rgb=#%06X a=%.2f", c.rgb, static_cast<double>(c.alpha));
-    if (!c.path.empty()) std::printf(" %s", c.path.c_str());
-    if (c.kind == DrawCall::Text) std::printf(" \"%s\" font=%s", c.text.c_str(), std::string(fontRoleName(c.font)).c_str());
-    std::printf("\n");
-  }
-}
-
-}  // namespace
+#include "client/ClientApp.h"
 
 int main(int argc, char** argv) {
-  CLI::App app{"Torvane client"};
-  int frames = 3;
-  bool debug = false;
-  bool tapMenu = true;
-  app.add_option("--frames", frames, "Number of frames to run")->check(CLI::Range(1, 100000));
-  app.add_flag("--debug", debug, "Show debug output");
-  app.add_flag("!--no-tap", tapMenu, "Do not tap the menu button in the second frame");
+  CLI::App app{"Torvane client: plays against the embedded dev game server unless --server is given"};
+  ClientOptions o;
+  std::string size = "640x360";
+  app.add_option("--server", o.server, "game server HOST:PORT (default: start the embedded dev server)");
+  app.add_option("--size", size, "logical screen WxH")->capture_default_str();
+  app.add_option("--zoom", o.zoom, "zoom level of the art, 1-4")->check(CLI::Range(1, 4))->capture_default_str();
+  app.add_flag("--touch", o.touch, "behave as a touch device");
+  app.add_flag("--headless", o.headless, "no window: offscreen rendering on a virtual clock (1000/60 ms a frame)");
+  app.add_option("--frames", o.frames, "stop after N frames")->check(CLI::NonNegativeNumber);
+  app.add_option("--script", o.script, "input script, one command a line")->check(CLI::ExistingFile);
+  app.add_option("--trace", o.trace, "write every draw call and message as JSON Lines to FILE");
+  app.add_option("--screenshot-dir", o.screenshotDir, "folder for the script's screenshots")->capture_default_str();
+  app.add_option("--account", o.account, "account to log in with")->capture_default_str();
+  app.add_option("--password", o.password, "password (or TORVANE_PASSWORD; the embedded server makes its own)")
+      ->envname("TORVANE_PASSWORD");
+  app.add_flag("--debug", o.debug, "debug output");
   CLI11_PARSE(app, argc, argv);
-  HostLog::debugEnabled = debug;
 
-  HostClock::useVirtual();
-  DemoImages images;
-  HostCanvas::useImageLoader(&images);
-  HostCanvas::setSize(640, 360);
-  HostPanel panel;
-  HostCanvas::panel = &panel;
-  TestConnection connection;
-  HostSession::connection = &connection;
-  auto me = std::make_unique<HostCharacter>();
-  me->name = "demo";
-  me->mainTask = HostTask{12};
-  HostCharacter::setMe(std::move(me));
-  Wiring::install();
-  HostGameScreen::gI().switchToMe();
-
-  RecordingBackend backend;
-  HostGraphics g(backend);
-  for (int f = 0; f < frames; ++f) {
-    if (tapMenu && f == 1) HostCanvas::onPointerPressed(180 - 18 + 20 + 4, 20 + 18 + 4);
-    if (tapMenu && f == 2) HostCanvas::onPointerReleased(180 - 18 + 20 + 4, 20 + 18 + 4);
-    HostCanvas::frame(g);
-    print(f, backend);
+  int w = 0, h = 0;
+  char x = 0;
+  std::istringstream in(size);
+  if (!(in >> w >> x >> h) || x != 'x' || w < 160 || h < 120 || w > 4096 || h > 4096) {
+    std::fprintf(stderr, "--size wants WxH between 160x120 and 4096x4096, got '%s'\n", size.c_str());
+    return 2;
   }
-  for (const auto& s : connection.sent) std::printf("sent %d (%zu bytes)\n", s.cmd, s.payload.size());
-  return 0;
+  o.width = w, o.height = h;
+  ClientApp client(o);
+  return client.run();
 }

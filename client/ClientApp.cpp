@@ -1,0 +1,387 @@
+// The torvane client: platform loop, frame pacing, scripts, trace, and the connection.
+//
+// [SECTION] Parts of a running client
+// [SECTION] Set-up
+// [SECTION] Events
+// [SECTION] Frames and the run loop
+// [SECTION] Script driver
+#include "client/ClientApp.h"
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "client/TraceBackend.h"
+#include "client/Wiring.h"
+#include "host/draw/HostFont.h"
+#include "host/draw/HostGraphics.h"
+#include "host/game/HostGameMessages.h"
+#include "host/game/HostGameScreen.h"
+#include "host/input/HostCanvas.h"
+#include "host/input/HostInput.h"
+#include "host/input/HostPlatform.h"
+#include "host/net/HostDispatcher.h"
+#include "host/net/HostRequests.h"
+#include "host/net/HostSession.h"
+#include "host/net/HostTcpConnection.h"
+#include "host/sdl/SdlBackend.h"
+#include "host/ui/HostChat.h"
+#include "host/ui/HostInfo.h"
+#include "host/ui/HostPanel.h"
+#include "host/ui/HostTexts.h"
+#include "host/util/HostClock.h"
+#include "host/util/HostLog.h"
+#include "host/util/HostRandom.h"
+#include "server/GameServer.h"
+#include "server/ServerPassword.h"
+
+#ifndef TORVANE_SERVER_CONTENT_DIR
+#define TORVANE_SERVER_CONTENT_DIR "server/content"
+#endif
+
+// [SECTION] Parts of a running client
+struct ClientApp::Impl {
+  std::unique_ptr<SdlBackend> sdl;
+  std::unique_ptr<TraceBackend> trace;
+  std::FILE* traceFile = nullptr;
+  std::unique_ptr<HostGraphics> g;
+  HostPanel panel;
+  std::unique_ptr<GameServer> server;   // the embedded dev server, when no --server was given
+  std::unique_ptr<HostTcpConnection> connection;
+  std::string host;
+  uint16_t port = 0;
+  std::string account, password;
+  HostVirtualClock* virtualClock = nullptr;
+  int64_t clockStartMs = 0;
+  int64_t framesRun = 0;
+  bool quit = false;
+  bool textInput = false;
+
+  ~Impl() {
+    HostSession::connection = nullptr;
+    HostRequests::onSent = nullptr;
+    HostDispatcher::onDispatched = nullptr;
+    if (connection) connection->close();
+    if (server) server->stop();
+    HostFont::useMetrics(nullptr);
+    HostCanvas::useImageLoader(nullptr);
+    if (traceFile) std::fclose(traceFile);
+  }
+};
+
+ClientApp::ClientApp(ClientOptions options) : options_(std::move(options)), impl_(std::make_unique<Impl>()) {}
+ClientApp::~ClientApp() = default;
+
+namespace {
+
+bool parseHostPort(const std::string& s, std::string& host, uint16_t& port) {
+  size_t colon = s.rfind(':');
+  if (colon == std::string::npos || colon == 0) return false;
+  int p = 0;
+  try {
+    size_t used = 0;
+    p = std::stoi(s.substr(colon + 1), &used);
+    if (used != s.size() - colon - 1) return false;
+  } catch (const std::exception&) {
+    return false;
+  }
+  if (p < 1 || p > 65535) return false;
+  host = s.substr(0, colon);
+  port = static_cast<uint16_t>(p);
+  return true;
+}
+
+// A password for this run of the embedded server: nothing built in, nothing stored.
+std::string randomPassword() {
+  std::random_device rd;
+  static constexpr char chars[] = "abcdefghijkmnopqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+  std::string p;
+  for (int i = 0; i < 24; ++i) p.push_back(chars[rd() % (sizeof chars - 1)]);
+  return p;
+}
+
+}  // namespace
+
+// [SECTION] Set-up
+bool ClientApp::setUp(std::string& error) {
+  Impl& s = *impl_;
+  HostLog::debugEnabled = options_.debug;
+  HostCanvas::setSize(options_.width, options_.height);
+  HostCanvas::isTouch = options_.touch;
+  HostPlatform::isDesktop = !options_.touch;
+
+  if (options_.headless) {
+    // A repeatable run: time moves exactly one 60 Hz frame per frame.
+    s.virtualClock = &HostClock::useVirtual();
+    s.clockStartMs = s.virtualClock->nowMillis();
+    HostRandom::seed(1);
+  }
+
+  SdlBackendConfig cfg;
+  cfg.width = options_.width;
+  cfg.height = options_.height;
+  cfg.zoom = options_.zoom;
+  cfg.headless = options_.headless;
+  s.sdl = SdlBackend::create(cfg);
+  if (!s.sdl) {
+    error = "the renderer could not be created";
+    return false;
+  }
+  HostFont::useMetrics(&s.sdl->fonts());
+  HostCanvas::useImageLoader(&s.sdl->images());
+
+  RenderBackend* backend = s.sdl.get();
+  if (!options_.trace.empty()) {
+    s.traceFile = std::fopen(options_.trace.c_str(), "w");
+    if (!s.traceFile) {
+      error = "cannot write the trace file " + options_.trace;
+      return false;
+    }
+    s.trace = std::make_unique<TraceBackend>(s.sdl.get(), s.traceFile);
+    backend = s.trace.get();
+    HostRequests::onSent = [t = s.trace.get()](const HostMessage& m) { t->sent(m.command(), m.payload()); };
+  }
+  s.g = std::make_unique<HostGraphics>(*backend);
+
+  HostItemTemplates::loadFile(std::string(TORVANE_SERVER_CONTENT_DIR) + "/items.json");
+  HostCanvas::panel = &s.panel;
+  Wiring::install();
+  HostGameMessages::registerHandlers();
+  if (s.trace) {
+    auto previous = HostDispatcher::onDispatched;
+    HostDispatcher::onDispatched = [t = s.trace.get(), previous](int8_t cmd, size_t len) {
+      t->received(cmd, len);
+      if (previous) previous(cmd, len);
+    };
+  }
+
+  // The game server: the one given, or the embedded dev server on a free loopback port.
+  s.account = options_.account;
+  s.password = options_.password;
+  if (options_.server.empty()) {
+    std::string contentError;
+    auto content = ServerContent::load(TORVANE_SERVER_CONTENT_DIR, contentError);
+    if (!content) {
+      error = "dev server content not loaded: " + contentError;
+      return false;
+    }
+    if (!ServerPassword::init()) {
+      error = "libsodium cannot start";
+      return false;
+    }
+    ServerOptions so;
+    so.port = 0;
+    so.threads = 1;
+    s.server = std::make_unique<GameServer>(std::move(*content), so);
+    if (s.password.empty()) s.password = randomPassword();
+    s.server->world().setSettingPasswordHash(ServerPassword::hash(s.password, ServerPassword::Strength::Interactive));
+    if (!s.server->start(error)) return false;
+    s.host = "127.0.0.1";
+    s.port = s.server->port();
+  } else if (!parseHostPort(options_.server, s.host, s.port)) {
+    error = "--server wants HOST:PORT, got '" + options_.server + "'";
+    return false;
+  }
+
+  HostTcpOptions to;
+  to.autoReconnect = true;
+  s.connection = std::make_unique<HostTcpConnection>(to);
+  HostSession::connection = s.connection.get();
+  s.connection->onConnected = [this] {
+    HostLog::info("connected to " + impl_->host + ":" + std::to_string(impl_->port));
+    HostCanvas::closeDialog();
+    HostGameMessages::sendLogin(impl_->account, impl_->password);
+  };
+  s.connection->onLost = [](const std::string& reason) {
+    HostLog::warn("connection lost: " + reason);
+    HostCanvas::showOkDialog(HostTexts::get(HostTextId::LOST_CONNECTION));
+  };
+  HostGameMessages::onMapEntered = [] {
+    if (HostCanvas::currentScreen != HostGameScreen::instance) HostGameScreen::gI().switchToMe();
+  };
+  HostGameScreen::gI();
+  s.connection->connect(s.host, s.port);
+  if (options_.headless && !waitForLogin(error)) return false;
+  return true;
+}
+
+// Headless runs start on the game screen: the login is awaited before the first frame, in real time
+// and bounded, so the frames of a script never depend on how fast the server answered.
+bool ClientApp::waitForLogin(std::string& error) {
+  Impl& s = *impl_;
+  for (int waited = 0; waited < 15000; ++waited) {
+    s.connection->update();
+    HostDispatcher::dispatchPending();
+    if (HostGameMessages::loggedIn && HostCanvas::currentScreen == HostGameScreen::instance) return true;
+    if (!HostGameMessages::loginError.empty()) {
+      error = "login refused: " + HostGameMessages::loginError;
+      return false;
+    }
+    SDL_Delay(1);
+  }
+  error = "no login reply from " + s.host + ":" + std::to_string(s.port) + " within 15 s";
+  return false;
+}
+
+// [SECTION] Events
+void ClientApp::pumpEvents() {
+  Impl& s = *impl_;
+  bool chat = HostChatField::instance().isShown;
+  if (chat != s.textInput && !options_.headless) {
+    s.textInput = chat;
+    if (chat) SDL_StartTextInput();
+    else SDL_StopTextInput();
+  }
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        s.quit = true;
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+      case SDL_MOUSEMOTION: {
+        // Touches arrive as finger events below; the mouse copies SDL makes of them are dropped.
+        if (e.type == SDL_MOUSEMOTION ? e.motion.which == SDL_TOUCH_MOUSEID : e.button.which == SDL_TOUCH_MOUSEID)
+          break;
+        if (e.type != SDL_MOUSEMOTION && e.button.button != SDL_BUTTON_LEFT) break;
+        int x = e.type == SDL_MOUSEMOTION ? e.motion.x : e.button.x;
+        int y = e.type == SDL_MOUSEMOTION ? e.motion.y : e.button.y;
+        s.sdl->toLogical(x, y);
+        if (e.type == SDL_MOUSEBUTTONDOWN) HostCanvas::onPointerPressed(x, y);
+        else if (e.type == SDL_MOUSEBUTTONUP) HostCanvas::onPointerReleased(x, y);
+        else HostCanvas::onPointerMoved(x, y);
+        break;
+      }
+      case SDL_FINGERDOWN:
+      case SDL_FINGERUP:
+      case SDL_FINGERMOTION: {
+        int x = static_cast<int>(e.tfinger.x * static_cast<float>(options_.width));
+        int y = static_cast<int>(e.tfinger.y * static_cast<float>(options_.height));
+        if (e.type == SDL_FINGERDOWN) HostCanvas::onPointerPressed(x, y);
+        else if (e.type == SDL_FINGERUP) HostCanvas::onPointerReleased(x, y);
+        else HostCanvas::onPointerMoved(x, y);
+        break;
+      }
+      case SDL_MOUSEWHEEL:
+        HostCanvas::onWheel(e.wheel.y);
+        break;
+      case SDL_KEYDOWN:
+        if (e.key.keysym.sym == SDLK_ESCAPE && HostChatField::instance().isShown) {
+          HostChatField::instance().cancel();
+          break;
+        }
+        HostInput::keyDown(e.key.keysym.sym, (e.key.keysym.mod & KMOD_SHIFT) != 0);
+        break;
+      case SDL_KEYUP:
+        HostInput::keyUp(e.key.keysym.sym);
+        break;
+      case SDL_TEXTINPUT:
+        HostCanvas::onTextInput(e.text.text);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+// [SECTION] Frames and the run loop
+void ClientApp::frame() {
+  Impl& s = *impl_;
+  if (s.virtualClock) s.virtualClock->set(s.clockStartMs + s.framesRun * 1000 / 60);
+  pumpEvents();
+  // The engine's view of the primary button: held while the pointer is down.
+  PlatformInput::primaryButtonHeld = HostCanvas::pointerDown;
+  s.connection->update();
+  if (s.server && s.virtualClock) {
+    // The embedded server runs on its own threads: give it a moment of real time in headless runs so
+    // a reply can arrive before the next frame without making the run's frames depend on it.
+    for (int i = 0; i < 50 && HostDispatcher::pendingCount() == 0 && s.connection->isConnected() &&
+                    s.connection->queuedMessages() > 0;
+         ++i)
+      SDL_Delay(1);
+  }
+  HostCanvas::frame(*s.g);
+  s.g->backend().endFrame();
+  ++s.framesRun;
+}
+
+int ClientApp::run() {
+  std::string error;
+  if (!setUp(error)) {
+    HostLog::error(error);
+    return 1;
+  }
+  Impl& s = *impl_;
+  if (!options_.script.empty()) {
+    std::ifstream in(options_.script, std::ios::binary);
+    if (!in) {
+      HostLog::error("cannot read the script " + options_.script);
+      return 2;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::optional<ScriptError> err;
+    Script script = Script::parse(ss.str(), err);
+    if (err) {
+      HostLog::error(options_.script + ": " + err->describe());
+      return 2;
+    }
+    ScriptRunner runner(*this);
+    if (auto fail = runner.run(script)) {
+      HostLog::error(options_.script + ": " + fail->describe());
+      return 3;
+    }
+    if (runner.quitRequested() || options_.frames < 0) return 0;
+  }
+  int64_t limit = options_.frames >= 0 ? options_.frames : (options_.headless ? 600 : -1);
+  while (!s.quit && (limit < 0 || s.framesRun < limit)) frame();
+  return 0;
+}
+
+// [SECTION] Script driver
+bool ClientApp::inject(int8_t cmd, const std::vector<uint8_t>& payload, std::string& error) {
+  Impl& s = *impl_;
+  HostCharacter* me = HostCharacter::me();
+  if (!s.server) {
+    error = "inject needs the embedded dev server";
+    return false;
+  }
+  if (!me) {
+    error = "not logged in yet";
+    return false;
+  }
+  s.server->deliver(me->charId, ServerOut{cmd, payload});
+  // Wait (in real time, bounded) until it has come back over the socket and is queued.
+  for (int i = 0; i < 2000 && HostDispatcher::pendingCount() == 0; ++i) SDL_Delay(1);
+  return true;
+}
+
+bool ClientApp::screenshot(const std::string& name, std::string& error) {
+  std::error_code ec;
+  std::filesystem::create_directories(options_.screenshotDir, ec);
+  std::string file = (std::filesystem::path(options_.screenshotDir) / (name + ".png")).string();
+  if (options_.headless) {
+    if (!impl_->sdl->savePng(file)) {
+      error = "cannot write " + file;
+      return false;
+    }
+  } else {
+    impl_->sdl->requestScreenshot(file);
+  }
+  HostLog::info("screenshot " + file);
+  return true;
+}
+
+bool ClientApp::serverCommand(const std::string& words, std::string& error) {
+  error = "server commands are not available: " + words;
+  return false;
+}
+
+int ClientApp::keyFromName(const std::string& name) {
+  SDL_Keycode k = SDL_GetKeyFromName(name.c_str());
+  return k == SDLK_UNKNOWN ? 0 : static_cast<int>(k);
+}

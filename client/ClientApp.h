@@ -1,0 +1,50 @@
+// ClientApp: the torvane client: the SDL platform (a window, or headless offscreen rendering on a
+// virtual clock), the frame loop, scripts, the trace, and the connection to the game server.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "client/ScriptRunner.h"
+
+struct ClientOptions {
+  std::string server;              // HOST:PORT; empty = start the embedded dev server on loopback
+  int width = 640, height = 360;   // logical px
+  int zoom = 1;                    // 1-4
+  bool touch = false;
+  bool headless = false;
+  int frames = -1;                 // stop after this many frames; -1 = until quit
+  std::string script;              // input script file
+  std::string trace;               // JSON Lines trace file
+  std::string screenshotDir = "screenshots";
+  std::string account = "demo";
+  std::string password;            // empty = the embedded server's demo password
+  bool debug = false;
+};
+
+class ClientApp final : public ClientDriver {
+public:
+  explicit ClientApp(ClientOptions options);
+  ~ClientApp() override;
+  ClientApp(const ClientApp&) = delete;
+  ClientApp& operator=(const ClientApp&) = delete;
+
+  // Runs the client; the process exit code.
+  int run();
+
+  // ClientDriver
+  void frame() override;
+  bool inject(int8_t cmd, const std::vector<uint8_t>& payload, std::string& error) override;
+  bool screenshot(const std::string& name, std::string& error) override;
+  bool serverCommand(const std::string& words, std::string& error) override;
+  int keyFromName(const std::string& name) override;
+
+private:
+  struct Impl;
+  bool setUp(std::string& error);
+  bool waitForLogin(std::string& error);
+  void pumpEvents();
+  ClientOptions options_;
+  std::unique_ptr<Impl> impl_;
+};
