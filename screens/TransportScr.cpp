@@ -62,8 +62,12 @@ void TransportScr::switchToMe() {
   isSpeed = false;
   transNow = false;
   center = nullptr;
-  if (gems() >= 1 && type == 0)
+  if (gems() >= 1 && type == 0) {
     center = std::make_shared<HostCommand>(mResources::faster.value_or(""), this, ACT_FASTER);
+    // On touch the key is a button; it sits at the bottom centre, where the soft key would be.
+    center->x = HostCanvas::width / 2 - center->w / 2;
+    center->y = HostCanvas::height - center->h - 10;
+  }
   currSpeed = 0;
   HostScreen::switchToMe();
 }

@@ -145,3 +145,18 @@ TEST(TransportScr, StartMessageBeginsATrip) {
   host.frame();
   EXPECT_EQ(t.maxTime, 7);
 }
+
+TEST(TransportScr, TouchShowsTheSpeedUpAsAButtonAtTheBottom) {
+  TransportHost host;
+  HostCanvas::isTouch = true;
+  host.gems(1);
+  TransportScr& t = TransportScr::gI();
+  t.start(10, 0);
+  host.frame();
+  const DrawCall* caption = host.backend.findText("Tăng tốc");
+  ASSERT_NE(caption, nullptr);
+  EXPECT_EQ(caption->x, 240);
+  host.tap(240, 320 - 10 - 13);
+  EXPECT_EQ(HostCanvas::currentDialog, &host.dialog);
+  HostCanvas::isTouch = false;
+}
