@@ -27,8 +27,9 @@ int alignedLeft(int x, int w, int align) {
 // [SECTION] Creation and parts
 std::unique_ptr<SdlBackend> SdlBackend::create(const SdlBackendConfig& config) {
   std::unique_ptr<SdlBackend> b(new SdlBackend());
-  b->width_ = std::max(1, config.width);
-  b->height_ = std::max(1, config.height);
+  // Bounded so the output size cannot overflow; no screen comes near it.
+  b->width_ = std::clamp(config.width, 1, 8192);
+  b->height_ = std::clamp(config.height, 1, 8192);
   b->zoom_ = std::clamp(config.zoom, 1, 4);
   const int ow = b->width_ * b->zoom_, oh = b->height_ * b->zoom_;
   const bool video = !config.headless;
