@@ -142,7 +142,10 @@ bool ClientApp::setUp(std::string& error) {
     }
     s.trace = std::make_unique<TraceBackend>(s.sdl.get(), s.traceFile);
     backend = s.trace.get();
-    HostRequests::onSent = [t = s.trace.get()](const HostMessage& m) { t->sent(m.command(), m.payload()); };
+    HostRequests::onSent = [t = s.trace.get()](const HostMessage& m) {
+      if (m.command() == HostGameCmd::LOGIN) t->sentRedacted(m.command());
+      else t->sent(m.command(), m.payload());
+    };
   }
   s.g = std::make_unique<HostGraphics>(*backend);
 

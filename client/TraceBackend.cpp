@@ -103,6 +103,12 @@ void TraceBackend::sent(int cmd, const std::vector<uint8_t>& payload) {
   write(j.dump());
 }
 
+void TraceBackend::sentRedacted(int cmd) {
+  auto j = event("send");
+  j["cmd"] = cmd, j["hex"] = "", j["redacted"] = true;
+  write(j.dump());
+}
+
 void TraceBackend::received(int cmd, size_t len) {
   auto j = event("recv");
   j["cmd"] = cmd, j["len"] = len;

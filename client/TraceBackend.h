@@ -25,6 +25,8 @@ public:
   void icon(int iconId, int x, int y, int transform, int anchor) override;
 
   void sent(int cmd, const std::vector<uint8_t>& payload);
+  // A message whose payload holds a secret (the login): its bytes are left out.
+  void sentRedacted(int cmd);
   void received(int cmd, size_t len);
 
 private:
