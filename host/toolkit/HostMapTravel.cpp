@@ -81,7 +81,11 @@ std::optional<HostWorld> HostWorld::fromJson(std::string_view json) {
         HostWorldMap m;
         m.id = e.at("id").get<int>();
         m.name = HostText::sanitizeUtf8(e.value("name", std::string()));
-        if (auto ex = e.find("exits"); ex != e.end()) m.exits = ex->get<std::vector<int>>();
+        // An exit is a destination id, or an object whose "to" is one (the map content's form).
+        if (auto ex = e.find("exits"); ex != e.end()) {
+          for (const auto& x : ex->get<std::vector<nlohmann::json>>())
+            m.exits.push_back(x.is_object() ? x.at("to").get<int>() : x.get<int>());
+        }
         w.maps.push_back(std::move(m));
       } catch (const nlohmann::json::exception& ex) {
         HostLog::warn(std::string("world description: bad map entry skipped: ") + ex.what());

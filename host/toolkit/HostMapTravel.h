@@ -36,7 +36,8 @@ struct HostWorld {
   int capsuleNormalItemId = -1;
 
   // {"maps":[{"id":1,"name":"...","exits":[2,3]}],"capsuleMaps":[1],"capsuleVipItemId":n,
-  // "capsuleNormalItemId":n}. None when the text is no such document; bad entries are logged and skipped.
+  // "capsuleNormalItemId":n}; an exit may also be an object {"to":2,...}. None when the text is no such
+  // document; bad entries are logged and skipped.
   static std::optional<HostWorld> fromJson(std::string_view json);
 };
 

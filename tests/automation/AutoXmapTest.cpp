@@ -333,6 +333,13 @@ TEST(WorldDescription, ReadsMapsExitsAndCapsulesAndSkipsBadEntries) {
   EXPECT_EQ(w->capsuleVipItemId, 901);
   EXPECT_EQ(w->capsuleNormalItemId, -1);
   EXPECT_FALSE(HostWorld::fromJson("[1,2").has_value());
+  // Exits written as objects, as the map content has them; an exit without "to" drops its map.
+  auto objects = HostWorld::fromJson(
+      R"({"maps":[{"id":0,"name":"Làng","exits":[{"minX":0,"maxX":40,"to":1},{"to":3,"enter":true}]},
+                  {"id":5,"exits":[{"minX":0}]}]})");
+  ASSERT_TRUE(objects.has_value());
+  ASSERT_EQ(objects->maps.size(), 1u);
+  EXPECT_EQ(objects->maps[0].exits, (std::vector<int>{1, 3}));
 }
 
 TEST(WorldDescription, FillsTheMissingNamesOfTheHostsMapTable) {
