@@ -375,3 +375,63 @@ TEST(Texts, HostCaptionsComeFromTheTableOnceLoaded) {
   EXPECT_EQ(HostTexts::get(HostTextId::OK), "OK");
   HostTexts::lookup = nullptr;
 }
+
+TEST(Texts, FieldsFollowTheTablesDeclarationOrder) {
+  const std::string order =
+      "confirmChangeServer chooseDefaultsv winLose learnSkill updSkill proficiency delacc notiINAPP "
+      "notiRuby equip unlock radaCard not_enough_money_1 napngoc functionMaintain1 tang kquaVongQuay "
+      "useGem autoFunction choitiep attack defend follow status gohome pet maychutathoacmatsong "
+      "cauhinhthap cauhinhcao combineSpell combineFail combineSuccess turnOnAnalog turnOffAnalog analog "
+      "inventory_Pass input_Inventory_Pass input_Inventory_Pass_wrong REGISTOPROTECT turnOnSound "
+      "turnOffSound REGISTERING SENDINGMSG SENTMSG NOSENDMSG sendMsgSuccess cannotSendMsg "
+      "sendGuessMsgSuccess sendMsgFail ALERT_PRIVATE_PASS_1 ALERT_PRIVATE_PASS_2 INPUT_PRIVATE_PASS "
+      "change_account alreadyHadAccount1 alreadyHadAccount2 userBlank passwordBlank accTooShort "
+      "phoneInvalid emailInvalid registerNewAcc selectServer selectServer2 forgetPass password LOGINLABELS "
+      "msg msgg no_msg cancelAccountProtection plsCheckAcc phone email acc pwd goToWebForPassword kavira "
+      "character account account_server char_name_blank char_name_short char_name_long changeNameChar "
+      "char_name login login2 register WAIT PLEASEWAIT CONNECTING LOGGING LOADING downloading_data "
+      "select_server pls_restart_game_error pls_restart_game_error2 lost_connection check_3G UPDATE "
+      "change_zone select_zone website server planet MENUME MENUGENDER CHAR_ORDER mainTab1 mainTab2 "
+      "petMainTab petMainTab2 key_skill_qwerty key_skill SKILL_FAIL HP_EMPTY ZONE_HERE DES_TASK DIES "
+      "SYNTHESIS tips TASK_INPUT_CLASS SERI_NUM CARD_CODE pay_card pay_card2 serial_blank card_code_blank "
+      "billion million MENU CLOSE ON OFF ENABLE DELETE VIEW CONTINUE NEXTSTEP USE SORT YES NO EXIT CHAT "
+      "REVENGE OK retry uncheck remember ACCEPT CANCEL SELECT enter open_link DOYOUWANTEXIT NEWCHAR BACK "
+      "LOCKED KILL KILLBOSS NOLOCK XU LUONG RUBY PK_NOW CUU_SAT NOT_ENOUGH_MP you_receive MONTH WEEK DAY "
+      "HOUR SECOND MINUTE LEARN_SKILL rank active_point friend enemy no_friend chat_world change_flag "
+      "gameInfo quayso option high medium low increase_vga decrease_vga serverchat_off serverchat_on "
+      "x2Screen x1Screen changeSizeScreen aura_off aura_on aura_off_2 aura_on_2 hat_off hat_on chest "
+      "chestt inventory combine mapp item_give item_receive zonee zone map item_receive2 item give_upper "
+      "receive_upper receive_all no_map go_to_quest from_earth from_sellan from_brakka expire pow_request "
+      "your_pow used place FOREVER NOUPGRADE NOTUPGRADE UPGRADE UPGRADING make_shortcut into_place "
+      "move_to_chest move_to_chest2 press_chat_querty press_chat saying miss donate receive press_twice "
+      "can_harvest do_accept_qwerty do_accept plsRestartGame is_online is_offline make_friend chat_player "
+      "chat_with clan_capsuledonate clan_capsuleself clan_point give_pea receive_pea request_pea time "
+      "received power join_date clan_leader clan_coleader power_point member memberr chatClan leaveClan "
+      "createClan findClan khau_hieuu bieu_tuongg request_pea2 level clan_birthday clan_list create find "
+      "leave not_join_clan clanEmpty input_clan_name clan_name chat_clan input_clan_name_to_create "
+      "input_clan_slogan do_u_want_join_clan select_clan_icon request_join_clan view_clan_member "
+      "create_clan_co_leader create_clan_leader disable_clan_mastership kick_clan_mem clan_name_blank "
+      "clan_slogan_blank cannot_find_clan ago findingClan trade not_lock_trade not_lock_trade_upper "
+      "locked_trade locked_trade_upper lock_trade wait_opp_lock_trade press_done THROW SPLIT done opponent "
+      "you mlock money_trade GETOUT MOVEOUT MOVEFORPET GETOUTMONEY GETINMONEY SENDMONEY GETIN SALE SALES "
+      "SALEALL BUY BUYS input_money_to_trade input_money input_money_wrong not_enough_money "
+      "input_quantity_to_trade input_quantity input_quantity_wrong already_has_item unlock_item_to_trade "
+      "root need need_upper free free1 free2 select_item random say_hello say_wat_do_u_want_to_buy "
+      "say_wat_do_u_want_to_buy2 do_u_sure_to_trade learn_with buy_with can_not_do_when_die "
+      "use_for_combine use_for_trade not_enough_luong_world_channel world_channel_5_luong want_to_trade "
+      "hasJustUpgrade1 hasJustUpgrade2 potential_to_learn potential_point achievement_point increase "
+      "increase_upper not_enough_potential_point1 not_enough_potential_point2 use_potential_point_for1 "
+      "use_potential_point_for2 for_HP for_KI for_hit_point for_armor for_crit can_buy_from_Tobrin1 "
+      "can_buy_from_Tobrin2 can_buy_from_Tobrin3 HP KI hit_point armor vitality critical cap_do KI_consume "
+      "cooldown milisecond max_level_reach next_level_require potential potential2 not_learn learn_require "
+      "learn to_gain_20hp to_gain_20mp to_gain_1pow hairStyleName hp_ki_full quest_place no_mission "
+      "reward_mission achievement_mission trangbi wat_do_u_want off on select_map offPlease onPlease "
+      "language choigame no_enemy kigui kiguiXu kiguiLuong kiguiXuchat kiguiLuongchat huykigui nhantien "
+      "dangban daban num upTop page getDown getUp notYetSell charger finishGarvel note regNote remain "
+      "faster fasterQuestion chuacotaikhoan taidulieudechoi huy taidulieu xoadulieu deletaDataNote playNew "
+      "playAcc vuilongnhapduthongtin not_register_yet nhanngoc fusion sure_fusion fusionForever "
+      "xinchucmung den nhatvatpham ";
+  std::vector<std::string> expected = HostText::split(HostText::trim(order), " ");
+  ASSERT_EQ(expected.size(), mResources::kFieldCount);
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(mResources::fields()[i].name, expected[i]) << i;
+}
