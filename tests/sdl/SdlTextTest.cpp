@@ -245,7 +245,9 @@ TEST(SdlFontsMissing, FindFontLooksInSubFoldersAndAnswersEmptyWhenAbsent) {
   TempResources res;
   auto dir = res.root / "deep" / "er";
   std::filesystem::create_directories(dir);
-  std::filesystem::copy_file(SdlFonts::findFont("DejaVuSans.ttf", SdlFonts::systemFontDirs()), dir / "DejaVuSans.ttf");
+  const std::string system = SdlFonts::findFont("DejaVuSans.ttf", SdlFonts::systemFontDirs());
+  ASSERT_FALSE(system.empty()) << "the DejaVu fonts (fonts-dejavu-core) are needed";
+  std::filesystem::copy_file(system, dir / "DejaVuSans.ttf");
   EXPECT_EQ(SdlFonts::findFont("DejaVuSans.ttf", {res.root.string()}), (dir / "DejaVuSans.ttf").string());
   EXPECT_EQ(SdlFonts::findFont("NoSuchFont.ttf", {res.root.string(), "/no/such/dir"}), "");
   // Only the regular face present: bold is made from it, so all roles still draw.
