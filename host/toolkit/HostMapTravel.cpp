@@ -233,8 +233,11 @@ void HostMapTravel::update() {
   int64_t now = HostClock::nowMillis();
   if (waitFromMap_ >= 0) {
     if (here == waitFromMap_ && now - waitSinceMs_ < kMapChangeTimeoutMs) return;
+    // A capsule that did not take the character anywhere is not used again on this journey.
+    if (here == waitFromMap_ && stepWasCapsule_) capsuleRefused_ = true;
     waitFromMap_ = -1;  // arrived on a new map, or the change did not happen: plan from here
   }
+  stepWasCapsule_ = false;
   if (here == destination) {
     finish();
     return;
@@ -246,6 +249,7 @@ void HostMapTravel::update() {
     if (it != data.capsuleEntries.end()) {
       saveCapsuleReturnMap();
       HostRequests::instance().requestMapSelect(static_cast<int>(it - data.capsuleEntries.begin()));
+      stepWasCapsule_ = true;
       waitFromMap_ = here;
       waitSinceMs_ = now;
       return;
@@ -275,6 +279,7 @@ void HostMapTravel::resetJourney() {
   waitFromMap_ = -1;
   capsuleTarget_ = -1;
   capsuleRefused_ = false;
+  stepWasCapsule_ = false;
   data.waitingCapsuleList = false;
   data.capsuleListReady = false;
   if (data.isLoading && !data.worldPending) data.isLoading = false;

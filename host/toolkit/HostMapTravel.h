@@ -94,4 +94,5 @@ class HostMapTravel {
   static inline int64_t waitSinceMs_ = 0;
   static inline int capsuleTarget_ = -1;       // the map wanted from the capsule's list
   static inline bool capsuleRefused_ = false;  // the list did not offer it: walk for this journey
+  static inline bool stepWasCapsule_ = false;  // the step being waited for was a capsule choice
 };

@@ -351,3 +351,20 @@ TEST(WorldDescription, FillsTheMissingNamesOfTheHostsMapTable) {
   EXPECT_EQ(HostModTools::mapNames[2], "Đồi B");
   EXPECT_EQ(HostModTools::mapIdOf("đảo xa"), 9);
 }
+
+TEST(MapTravel, ACapsuleChoiceThatGoesNowhereIsNotRepeated) {
+  AutomationTestHost host;
+  TravelWorld world(host);
+  world.load(1);
+  giveItem(901, 7);
+  world.holdSelects = true;
+  HostMapTravel::startRunToMap(5);
+  world.run(30);
+  ASSERT_EQ(host.countSent(HostCmd::MAP_SELECT), 1);
+  host.clock.advance(HostMapTravel::kMapChangeTimeoutMs);
+  world.run(600);  // walks instead
+  EXPECT_EQ(HostTileMap::mapID, 5);
+  EXPECT_EQ(host.countSent(HostCmd::ITEM_USE), 1);
+  EXPECT_EQ(host.countSent(HostCmd::MAP_SELECT), 1);
+  EXPECT_EQ(host.countSent(HostCmd::CHANGE_MAP), 4);
+}

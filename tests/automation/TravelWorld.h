@@ -77,7 +77,7 @@ class TravelWorld {
         }
       } else if (s.cmd == HostCmd::ITEM_USE && sendCapsuleList) {
         sendList(capsuleList);
-      } else if (s.cmd == HostCmd::MAP_SELECT && !s.payload.empty()) {
+      } else if (s.cmd == HostCmd::MAP_SELECT && !s.payload.empty() && !holdSelects) {
         size_t index = s.payload[0];
         if (index < capsuleList.size()) {
           const std::string& e = capsuleList[index];
@@ -110,6 +110,7 @@ class TravelWorld {
   }
 
   bool holdChanges = false;     // the server ignores map-change requests
+  bool holdSelects = false;     // the server ignores the capsule list's choice
   bool sendCapsuleList = true;  // the server answers a capsule use with its list
   std::vector<std::string> capsuleList = {"Làng A", "Thành E", "Về chỗ cũ: Đồi B"};
   int loads = 0;
