@@ -34,7 +34,8 @@ void ClanMessage::addMessage(ClanMessagePtr cm, int index, bool upToTop) {
 
 void ClanMessage::buildLines() {
   Lines& l = lines;
-  const std::string first = chat.empty() ? std::string() : chat[0];
+  static const std::string kNone;
+  const std::string& first = chat.empty() ? kNone : chat[0];
   if (l.timeAgo == timeAgo && l.recieve == recieve && l.maxCap == maxCap && l.chatLines == chat.size() &&
       l.type == type && l.firstChat == first && l.name == playerName)
     return;
