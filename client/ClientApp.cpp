@@ -313,12 +313,8 @@ void ClientApp::frame() {
 }
 
 int ClientApp::run() {
-  std::string error;
-  if (!setUp(error)) {
-    HostLog::error(error);
-    return 1;
-  }
-  Impl& s = *impl_;
+  // A bad script is reported before anything starts.
+  std::optional<Script> script;
   if (!options_.script.empty()) {
     std::ifstream in(options_.script, std::ios::binary);
     if (!in) {
@@ -328,13 +324,21 @@ int ClientApp::run() {
     std::stringstream ss;
     ss << in.rdbuf();
     std::optional<ScriptError> err;
-    Script script = Script::parse(ss.str(), err);
+    script = Script::parse(ss.str(), err);
     if (err) {
       HostLog::error(options_.script + ": " + err->describe());
       return 2;
     }
+  }
+  std::string error;
+  if (!setUp(error)) {
+    HostLog::error(error);
+    return 1;
+  }
+  Impl& s = *impl_;
+  if (script) {
     ScriptRunner runner(*this);
-    if (auto fail = runner.run(script)) {
+    if (auto fail = runner.run(*script)) {
       HostLog::error(options_.script + ": " + fail->describe());
       return 3;
     }

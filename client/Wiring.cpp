@@ -1,8 +1,11 @@
 // The one place where the host's hook points are connected to the client layer.
 #include "client/Wiring.h"
 
+#include "automation/AutomationHooks.h"
 #include "features/TorvaneFeatures.h"
 #include "host/HostHooks.h"
+#include "host/input/HostCanvas.h"
+#include "screens/ScreenHooks.h"
 
 namespace Wiring {
 
@@ -12,6 +15,14 @@ void install() {
   HostHooks::paintOverlay = [](HostGraphics& g) { TorvaneFeatures::paintOverlay(g); };
   HostHooks::gameScreenPaintEnd = [](HostGraphics& g) { TorvaneFeatures::paint(g); };
   TorvaneFeatures::registerHandlers();
+
+  // Screens, dialogs, the text table and the key map (the clan page goes on the panel first).
+  ScreenHooks::install();
+
+  // Automation: the toolkit's per-frame work, travel, jumps, boss lines, timed items, the hunter,
+  // and its panel pages in front of the others.
+  AutomationHooks::install();
+  if (HostCanvas::panel) AutomationHooks::installPanelPages(*HostCanvas::panel);
 }
 
 }  // namespace Wiring

@@ -3,7 +3,8 @@
 
 namespace Wiring {
 
-// Installs every hook, dispatcher handler and interface of the layer. Idempotent.
+// Installs every hook, dispatcher handler and interface of the layer. Call once, after the canvas has
+// its size and HostCanvas::panel is set.
 void install();
 
 }  // namespace Wiring

@@ -1,0 +1,144 @@
+// The client executable, headless, driven by scripts; assertions on its JSON Lines trace.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+namespace {
+
+struct ClientTrace {
+  int exitCode = -1;
+  std::vector<json> events;
+  fs::path dir;
+
+  // Events of one kind in frame f (-1: any frame).
+  std::vector<json> of(const std::string& ev, int f = -1) const {
+    std::vector<json> out;
+    for (const auto& e : events)
+      if (e["ev"] == ev && (f < 0 || e["f"] == f)) out.push_back(e);
+    return out;
+  }
+  const json* image(const std::string& path, int f) const {
+    for (const auto& e : events)
+      if (e["ev"] == "image" && e["path"] == path && e["f"] == f) return &e;
+    return nullptr;
+  }
+  int lastFrame() const {
+    int f = 0;
+    for (const auto& e : events) f = std::max(f, e["f"].get<int>());
+    return f;
+  }
+};
+
+ClientTrace runClient(const std::string& name, const std::string& script) {
+  ClientTrace run;
+  run.dir = fs::temp_directory_path() / ("torvane-e2e-" + name + "-" + std::to_string(::getpid()));
+  fs::create_directories(run.dir);
+  std::ofstream(run.dir / "script.txt") << script;
+  std::string cmd = std::string("'") + TORVANE_CLIENT_EXE + "' --headless --script '" +
+                    (run.dir / "script.txt").string() + "' --trace '" + (run.dir / "trace.jsonl").string() +
+                    "' --screenshot-dir '" + (run.dir / "shots").string() + "' > '" + (run.dir / "log.txt").string() +
+                    "' 2>&1";
+  int rc = std::system(cmd.c_str());
+  run.exitCode = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  std::ifstream in(run.dir / "trace.jsonl");
+  std::string line;
+  while (std::getline(in, line))
+    if (!line.empty()) run.events.push_back(json::parse(line));
+  return run;
+}
+
+std::string log(const ClientTrace& r) {
+  std::ifstream in(r.dir / "log.txt");
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+}  // namespace
+
+TEST(ClientRun, MenuButtonSitsBesideTheStatusPanel) {
+  ClientTrace r = runClient("button", "frames 3\nquit\n");
+  ASSERT_EQ(r.exitCode, 0) << log(r);
+  const json* panel = r.image("/mainimage/status_panel.png", 2);
+  const json* autoMenu = r.image("/mainimage/auto_menu.png", 2);
+  const json* button = r.image("/mainimage/modmenu.png", 2);
+  ASSERT_TRUE(panel && autoMenu && button) << log(r);
+  EXPECT_EQ((*button)["x"].get<int>(), (*panel)["w"].get<int>() - (*button)["w"].get<int>() / 2 + 20);
+  EXPECT_EQ((*button)["y"].get<int>(), (*autoMenu)["h"].get<int>() / 2 + 18);
+  EXPECT_EQ((*button)["anchor"], 0);
+}
+
+TEST(ClientRun, TapOnTheMenuButtonOpensTheDimmedGrid) {
+  ClientTrace r = runClient("grid", "frames 2\ntap 170 44\nframes 1\nquit\n");
+  ASSERT_EQ(r.exitCode, 0) << log(r);
+  int f = r.lastFrame();
+  bool dimmed = false;
+  for (const auto& e : r.of("fill", f))
+    dimmed = dimmed || (e["rgb"] == "#000000" && e["a"] == 0.45 && e["w"] == 640 && e["h"] == 360);
+  EXPECT_TRUE(dimmed);
+  EXPECT_TRUE(r.image("/torvane/menu_bg.png", f));
+  EXPECT_TRUE(r.image("/torvane/icon_phucloi.png", f));
+  EXPECT_FALSE(r.image("/torvane/menu_bg.png", 1)) << "the grid opens on the release, not the press";
+}
+
+TEST(ClientRun, WelfareReplyOpensThePanelOnlyWhenAskedFor) {
+  // An unasked 103 (a welfare message with one empty tab) only refreshes the lists; the tap on
+  // "Phúc lợi" asks, and the server's reply opens the panel.
+  ClientTrace r = runClient("welfare",
+                    "frames 2\n"
+                    "inject 103 00010004546162210000000100000001000000000000000000\n"
+                    "waitfor 103 60\n"
+                    "frames 2\n"
+                    "tap 170 44\n"
+                    "tap 352 180\n"
+                    "waitfor 103 120\n"
+                    "frames 2\n"
+                    "quit\n");
+  ASSERT_EQ(r.exitCode, 0) << log(r);
+  auto recv = r.of("recv");
+  int unasked = -1;
+  for (const auto& e : recv)
+    if (e["cmd"] == 103 && unasked < 0) unasked = e["f"].get<int>();
+  ASSERT_GE(unasked, 0);
+  EXPECT_FALSE(r.image("/torvane/phucloi_bg.png", unasked + 1)) << "an unasked reply opens nothing";
+  bool asked = false;
+  for (const auto& e : r.of("send"))
+    asked = asked || (e["cmd"] == 103 && e["hex"] == "");
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(r.image("/torvane/phucloi_bg.png", r.lastFrame()));
+}
+
+TEST(ClientRun, ClaimTapSendsTheMilestoneIndex) {
+  const std::string open = "frames 2\ntap 170 44\ntap 352 180\nwaitfor 103 120\nframes 2\n";
+  ClientTrace first = runClient("claim-layout", open + "quit\n");
+  ASSERT_EQ(first.exitCode, 0) << log(first);
+  const json* button = first.image("/torvane/btn_gold.png", first.lastFrame());
+  ASSERT_TRUE(button) << "the demo character has a claimable milestone";
+  int x = (*button)["x"].get<int>() + (*button)["w"].get<int>() / 2;
+  int y = (*button)["y"].get<int>() + (*button)["h"].get<int>() / 2;
+  ClientTrace r = runClient("claim", open + "tap " + std::to_string(x) + " " + std::to_string(y) +
+                                 "\nwaitfor 103 120\nframes 1\nquit\n");
+  ASSERT_EQ(r.exitCode, 0) << log(r);
+  bool claimed = false;
+  for (const auto& e : r.of("send"))
+    if (e["cmd"] == 105) {
+      claimed = true;
+      EXPECT_EQ(e["hex"].get<std::string>().size(), 8u);
+    }
+  EXPECT_TRUE(claimed) << log(r);
+}
+
+TEST(ClientRun, BadScriptLineStopsWithItsNumber) {
+  ClientTrace r = runClient("bad", "frames 1\nfly 3\n");
+  EXPECT_NE(r.exitCode, 0);
+  EXPECT_NE(log(r).find("line 2"), std::string::npos) << log(r);
+}
