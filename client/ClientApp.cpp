@@ -27,7 +27,9 @@
 #include "host/net/HostRequests.h"
 #include "host/net/HostSession.h"
 #include "host/net/HostTcpConnection.h"
+#include "host/game/HostServerList.h"
 #include "host/sdl/SdlBackend.h"
+#include "host/toolkit/HostMapTravel.h"
 #include "host/ui/HostChat.h"
 #include "host/ui/HostInfo.h"
 #include "host/ui/HostPanel.h"
@@ -149,9 +151,19 @@ bool ClientApp::setUp(std::string& error) {
   }
   s.g = std::make_unique<HostGraphics>(*backend);
 
-  HostItemTemplates::loadFile(std::string(TORVANE_SERVER_CONTENT_DIR) + "/items.json");
+  const std::string contentDir = TORVANE_SERVER_CONTENT_DIR;
+  HostItemTemplates::loadFile(contentDir + "/items.json");
   HostCanvas::panel = &s.panel;
   Wiring::install();
+  // The server list reads the built-in list and loads the texts in its language.
+  HostServerList::start();
+  // The travel engine's map graph comes from the same map data the dev server plays.
+  if (std::ifstream maps(contentDir + "/maps.json", std::ios::binary); maps) {
+    std::stringstream ss;
+    ss << maps.rdbuf();
+    if (auto world = HostWorld::fromJson(ss.str())) HostMapTravel::setWorld(std::move(*world));
+    else HostLog::warn("maps.json: no map graph for the travel engine");
+  }
   HostGameMessages::registerHandlers();
   if (s.trace) {
     auto previous = HostDispatcher::onDispatched;
@@ -176,12 +188,20 @@ bool ClientApp::setUp(std::string& error) {
       return false;
     }
     ServerOptions so;
-    so.port = 0;
     so.threads = 1;
-    s.server = std::make_unique<GameServer>(std::move(*content), so);
+    // The built-in server list names port 14445; when another program holds it, any free port does.
+    so.port = 14445;
     if (s.password.empty()) s.password = randomPassword();
-    s.server->world().setSettingPasswordHash(ServerPassword::hash(s.password, ServerPassword::Strength::Interactive));
-    if (!s.server->start(error)) return false;
+    std::string hash = ServerPassword::hash(s.password, ServerPassword::Strength::Interactive);
+    s.server = std::make_unique<GameServer>(*content, so);
+    s.server->world().setSettingPasswordHash(hash);
+    if (!s.server->start(error)) {
+      HostLog::info("port 14445 busy (" + error + "), the dev server takes a free one");
+      so.port = 0;
+      s.server = std::make_unique<GameServer>(std::move(*content), so);
+      s.server->world().setSettingPasswordHash(hash);
+      if (!s.server->start(error)) return false;
+    }
     s.host = "127.0.0.1";
     s.port = s.server->port();
   } else if (!parseHostPort(options_.server, s.host, s.port)) {

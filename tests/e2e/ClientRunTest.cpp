@@ -43,7 +43,7 @@ ClientTrace runClient(const std::string& name, const std::string& script) {
   run.dir = fs::temp_directory_path() / ("torvane-e2e-" + name + "-" + std::to_string(::getpid()));
   fs::create_directories(run.dir);
   std::ofstream(run.dir / "script.txt") << script;
-  std::string cmd = std::string("'") + TORVANE_CLIENT_EXE + "' --headless --script '" +
+  std::string cmd = "XDG_DATA_HOME='" + run.dir.string() + "' '" + TORVANE_CLIENT_EXE "' --headless --script '" +
                     (run.dir / "script.txt").string() + "' --trace '" + (run.dir / "trace.jsonl").string() +
                     "' --screenshot-dir '" + (run.dir / "shots").string() + "' > '" + (run.dir / "log.txt").string() +
                     "' 2>&1";

@@ -5,6 +5,10 @@
 #include "host/game/HostCharacter.h"
 #include "host/input/HostPlatform.h"
 #include "host/net/HostSession.h"
+#include "host/platform/HostRecordStore.h"
+
+#include <filesystem>
+#include <unistd.h>
 
 TestHost::TestHost() : clock(HostClock::useVirtual()) {
   HostFont::useMetrics(nullptr);
@@ -13,6 +17,8 @@ TestHost::TestHost() : clock(HostClock::useVirtual()) {
   HostCanvas::panel = &panel;
   HostSession::connection = &connection;
   HostPlatform::isDesktop = true;
+  // Records go to a folder of this test process, never to the user's own.
+  HostRecordStore::useDirectory(std::filesystem::temp_directory_path() / ("torvane-test-" + std::to_string(::getpid())));
   auto me = std::make_unique<HostCharacter>();
   me->name = "tester";
   me->mainTask = HostTask{5};
