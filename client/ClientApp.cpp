@@ -369,6 +369,18 @@ int ClientApp::run() {
   return 0;
 }
 
+bool ClientApp::start(std::string& error) { return setUp(error); }
+
+ClientApp::Stats ClientApp::stats() const {
+  Stats out;
+  if (!impl_->sdl) return out;
+  SdlBackendStats st = impl_->sdl->stats();
+  out.textRenders = st.textRenders;
+  out.textTexturesCreated = st.textTexturesCreated;
+  out.imageTexturesCreated = st.imageTexturesCreated;
+  return out;
+}
+
 // [SECTION] Script driver
 bool ClientApp::inject(int8_t cmd, const std::vector<uint8_t>& payload, std::string& error) {
   Impl& s = *impl_;

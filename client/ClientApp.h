@@ -32,6 +32,14 @@ public:
 
   // Runs the client; the process exit code.
   int run();
+  // For tests: set up without running, then drive frames through frame().
+  bool start(std::string& error);
+  // Work counters of the renderer (text renders, texture creations) since start.
+  struct Stats {
+    uint64_t textRenders = 0, textTexturesCreated = 0;
+    int imageTexturesCreated = 0;
+  };
+  Stats stats() const;
 
   // ClientDriver
   void frame() override;
