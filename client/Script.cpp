@@ -98,8 +98,9 @@ Script Script::parse(std::string_view text, std::optional<ScriptError>& error) {
       if (!needInts(1, out)) return fail("wheel needs a step count: wheel N");
     } else if (cmd == "key") {
       c.kind = ScriptCommand::Key;
-      if (w.size() < 2) return fail("key needs a key name: key NAME");
       c.text = std::string(rest(trimmed, cmd));
+      // A carriage return splits no word but is trimmed from the name, so check the name itself.
+      if (w.size() < 2 || c.text.empty()) return fail("key needs a key name: key NAME");
     } else if (cmd == "type") {
       c.kind = ScriptCommand::Type;
       c.text = std::string(rest(trimmed, cmd));

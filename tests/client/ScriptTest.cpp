@@ -61,6 +61,17 @@ TEST(Script, BadLinesAreReportedWithTheirNumber) {
   }
 }
 
+// Found by fuzzing: a name of blanks and carriage returns passed the word count and came out empty.
+TEST(Script, KeyNameOfOnlyBlanksIsRefused) {
+  for (const char* text : {"key \r\t\r\n", "key \t\r\n", "key \r"}) {
+    std::optional<ScriptError> err;
+    Script s = Script::parse(text, err);
+    ASSERT_TRUE(err) << text;
+    EXPECT_EQ(err->line, 1);
+    EXPECT_TRUE(s.commands.empty());
+  }
+}
+
 #include "client/ScriptRunner.h"
 #include "host/input/HostCanvas.h"
 #include "host/net/HostDispatcher.h"
