@@ -131,7 +131,9 @@ void ShowBoss::PaintBoss(HostGraphics& g, int x, int y) {
   if (red) y += 2;
   int64_t seconds = elapsed / kTicksPerSecond;
   if (seconds != lineSeconds_ || red != lineRed_ || line_.empty()) {
-    line_ = nameBoss + " - " + mapName + " - " + TimeText(elapsed);
+    // Built in place: once the buffer has room for the longest time text, a new second allocates nothing.
+    line_.reserve(nameBoss.size() + mapName.size() + 32);
+    line_.assign(nameBoss).append(" - ").append(mapName).append(" - ").append(TimeText(elapsed));
     lineSeconds_ = seconds;
     lineRed_ = red;
     stringLength = font.widthOf(line_);
