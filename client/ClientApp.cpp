@@ -32,6 +32,8 @@
 #include "host/toolkit/HostMapTravel.h"
 #include "host/ui/HostChat.h"
 #include "host/ui/HostInfo.h"
+#include "host/ui/HostLoginScreens.h"
+#include "screens/ServerScr.h"
 #include "host/ui/HostPanel.h"
 #include "host/ui/HostTexts.h"
 #include "host/util/HostClock.h"
@@ -216,16 +218,43 @@ bool ClientApp::setUp(std::string& error) {
   s.connection->onConnected = [this] {
     HostLog::info("connected to " + impl_->host + ":" + std::to_string(impl_->port));
     HostCanvas::closeDialog();
+    HostSplashScreen::gI().status = HostTexts::get(HostTextId::PLEASEWAIT);
     HostGameMessages::sendLogin(impl_->account, impl_->password);
   };
+  // A lost connection is told to the player, who is taken back to the server list; the connection
+  // retries by itself with its backoff, and the login button tries at once.
   s.connection->onLost = [](const std::string& reason) {
     HostLog::warn("connection lost: " + reason);
+    HostGameMessages::loggedIn = false;
+    HostServerListScreen& list = HostServerListScreen::gI();
+    list.status = HostTexts::get(HostTextId::LOST_CONNECTION);
+    if (HostCanvas::currentScreen != &list) list.switchToMe();
     HostCanvas::showOkDialog(HostTexts::get(HostTextId::LOST_CONNECTION));
   };
   HostGameMessages::onMapEntered = [] {
+    HostServerListScreen::gI().status.clear();
     if (HostCanvas::currentScreen != HostGameScreen::instance) HostGameScreen::gI().switchToMe();
   };
+  HostGameMessages::onLoginRefused = [](const std::string& text) { HostCanvas::showOkDialog(text); };
+  HostServerListScreen::onLogin = [this] {
+    HostServerListScreen::gI().status = HostTexts::get(HostTextId::CONNECTING);
+    impl_->connection->reconnect();
+  };
+  HostServerListScreen::onChooseServer = [] { ServerScr::gI().switchToMe(); };
+  // A server chosen in the chooser: connect there (the list screen shows the attempt).
+  HostServerList::onSelectServer = [this] {
+    size_t i = static_cast<size_t>(HostServerList::selectedIndex);
+    if (i >= HostServerList::addresses.size() || i >= HostServerList::ports.size()) return;
+    impl_->host = HostServerList::addresses[i];
+    impl_->port = static_cast<uint16_t>(HostServerList::ports[i]);
+    HostServerListScreen::gI().status = HostTexts::get(HostTextId::CONNECTING);
+    impl_->connection->close();
+    impl_->connection->connect(impl_->host, impl_->port);
+  };
   HostGameScreen::gI();
+  HostServerListScreen::gI();
+  HostSplashScreen::gI().status = HostTexts::get(HostTextId::CONNECTING);
+  HostSplashScreen::gI().switchToMe();
   s.connection->connect(s.host, s.port);
   if (options_.headless && !waitForLogin(error)) return false;
   return true;

@@ -32,6 +32,12 @@ std::string mResources::hostText(HostTextId id) {
       return SELECT;
     case HostTextId::ACCEPT:
       return ACCEPT;
+    case HostTextId::LOGIN:
+      return login;
+    case HostTextId::SELECT_SERVER:
+      return selectServer2;
+    case HostTextId::SERVER:
+      return server;
   }
   return {};
 }

@@ -5,7 +5,9 @@
 #include <functional>
 #include <string>
 
-enum class HostTextId { OK, CANCEL, YES, NO, CLOSE, PLEASEWAIT, LOST_CONNECTION, CONNECTING, SELECT, ACCEPT };
+enum class HostTextId {
+  OK, CANCEL, YES, NO, CLOSE, PLEASEWAIT, LOST_CONNECTION, CONNECTING, SELECT, ACCEPT, LOGIN, SELECT_SERVER, SERVER
+};
 
 class HostTexts {
 public:
@@ -28,6 +30,9 @@ public:
       case HostTextId::CONNECTING: return "Đang kết nối";
       case HostTextId::SELECT: return "Chọn";
       case HostTextId::ACCEPT: return "Đồng ý";
+      case HostTextId::LOGIN: return "Đăng nhập";
+      case HostTextId::SELECT_SERVER: return "Chọn máy chủ";
+      case HostTextId::SERVER: return "Máy chủ";
     }
     return {};
   }
