@@ -80,7 +80,10 @@ void PopUpYesNo::paint(HostGraphics& g) {
   if (hintFor != dem || hintQwerty != HostTextField::isQwerty) {
     hintQwerty = HostTextField::isQwerty;
     hintFor = dem;
-    hint = (hintQwerty ? mResources::do_accept_qwerty : mResources::do_accept) + std::to_string(dem) + ")";
+    // In place: the buffer sized for the first, longest countdown serves every later second.
+    hint.assign(hintQwerty ? mResources::do_accept_qwerty : mResources::do_accept)
+        .append(std::to_string(dem))
+        .append(")");
   }
   HostFont::boldBlue.drawString(g, hint, X + W / 2, Y + H - 6, 2);
 }
