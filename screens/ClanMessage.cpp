@@ -41,14 +41,20 @@ void ClanMessage::buildLines() {
     return;
   l.timeAgo = timeAgo, l.recieve = recieve, l.maxCap = maxCap, l.chatLines = chat.size(), l.type = type;
   l.firstChat = first, l.name = playerName;
-  l.ago = HostFormat::timeAgo(timeAgo) + " " + mResources::ago;
+  // Built in place with room to spare, so the rebuild of a new second allocates nothing.
+  l.ago.reserve(mResources::ago.size() + 24);
+  l.ago.clear();
+  l.ago.append(HostFormat::timeAgo(timeAgo)).append(" ").append(mResources::ago);
+  l.top.reserve(playerName.size() + 32);
   l.top = playerName;
   l.bottom.clear();
   if (type == TYPE_CHAT) {
-    l.bottom = chat.size() > 1 ? first + "..." : first;
+    l.bottom.append(first);
+    if (chat.size() > 1) l.bottom.append("...");
   } else if (type == TYPE_BEANS) {
-    l.top = playerName + " (" + std::to_string(recieve) + "/" + std::to_string(maxCap) + ")";
-    l.bottom = mResources::request_pea + " " + l.ago;
+    l.top.append(" (").append(std::to_string(recieve)).append("/").append(std::to_string(maxCap)).append(")");
+    l.bottom.reserve(mResources::request_pea.size() + l.ago.capacity() + 1);
+    l.bottom.append(mResources::request_pea).append(" ").append(l.ago);
   } else if (type == TYPE_JOIN) {
     l.bottom = mResources::request_join_clan;
   }
