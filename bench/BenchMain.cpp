@@ -1,0 +1,201 @@
+// The benchmark's main: runs the suites, then checks the performance goals against the figures of
+// this run and prints them as the table docs/performance.md keeps (also written to --goals_out=PATH).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench/BenchSuites.h"
+
+namespace {
+
+struct Figure {
+  double seconds = 0;  // real time per iteration
+  std::map<std::string, double> counters;
+};
+
+// The console report as usual, keeping every figure for the goals.
+class GoalReporter final : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs) {
+      if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
+      Figure f;
+      f.seconds = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
+      for (const auto& [name, c] : r.counters) f.counters[name] = c.value;
+      figures[r.benchmark_name()] = f;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, Figure> figures;
+};
+
+// v with the given number of decimals.
+std::string num(double v, int decimals) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+  return buf;
+}
+std::string micros(double seconds) { return num(seconds * 1e6, 2) + " µs"; }
+
+class Goals {
+ public:
+  explicit Goals(const std::map<std::string, Figure>& f) : f_(f) {}
+
+  std::optional<double> time(const std::string& name) const {
+    auto it = f_.find(name);
+    if (it == f_.end()) return std::nullopt;
+    return it->second.seconds;
+  }
+  std::optional<double> counter(const std::string& name, const std::string& c) const {
+    auto it = f_.find(name);
+    if (it == f_.end()) return std::nullopt;
+    auto ct = it->second.counters.find(c);
+    if (ct == it->second.counters.end()) return std::nullopt;
+    return ct->second;
+  }
+
+  // A goal "a <= limit * b" (or ">=" when atLeast) on two timed benchmarks.
+  void ratio(const std::string& goal, const std::string& a, const std::string& b, double limit, bool atLeast,
+             const std::string& target) {
+    auto ta = time(a), tb = time(b);
+    if (!ta || !tb) return row(goal, target, "not run", "—");
+    double r = *ta / *tb;
+    bool met = atLeast ? r >= limit : r <= limit;
+    row(goal, target, micros(*ta) + " / " + micros(*tb) + " = " + num(r, 3), met ? "met" : "MISSED");
+  }
+
+  void row(const std::string& goal, const std::string& target, const std::string& measured,
+           const std::string& verdict) {
+    out_ << "| " << goal << " | " << target << " | " << measured << " | " << verdict << " |\n";
+  }
+
+  std::ostringstream& out() { return out_; }
+  const std::map<std::string, Figure>& figures() const { return f_; }
+
+ private:
+  const std::map<std::string, Figure>& f_;
+  std::ostringstream out_;
+};
+
+std::string goalsTable(const std::map<std::string, Figure>& figures) {
+  Goals g(figures);
+  auto& out = g.out();
+  out << "| Goal | Target | Measured | Verdict |\n|---|---|---|---|\n";
+
+  g.ratio("Welfare panel, 255 milestones, ours / ImGui's equivalent frame", "view/welfare/255", "imgui/welfare/255",
+          0.5, false, "≤ 0.5");
+  g.ratio("News board, 2,700-line article / 200-line article", "view/news/2700", "view/news/200", 1.5, false, "≤ 1.5");
+  g.ratio("Welfare panel, 255 milestones / 10 milestones", "view/welfare/255", "view/welfare/10", 1.5, false, "≤ 1.5");
+  g.ratio("Welfare panel with a hover popup, 255 / 10 milestones", "view/welfare/255/hover", "view/welfare/10/hover",
+          1.5, false, "≤ 1.5");
+
+  // Heap per steady frame, over every view.
+  double worst = 0;
+  int views = 0;
+  std::string offenders;
+  for (const auto& [name, fig] : figures) {
+    if (name.rfind("view/", 0) != 0) continue;
+    ++views;
+    auto it = fig.counters.find("bytes/frame");
+    double b = it == fig.counters.end() ? 0 : it->second;
+    worst = std::max(worst, b);
+    if (b > 0) offenders += (offenders.empty() ? "" : ", ") + name + " " + num(b, 1) + " B";
+  }
+  if (views == 0)
+    g.row("Heap allocated per steady frame, every view", "0 bytes", "not run", "—");
+  else
+    g.row("Heap allocated per steady frame, every view", "0 bytes",
+          offenders.empty() ? "0 bytes in all " + std::to_string(views) + " views" : offenders,
+          worst == 0 ? "met" : "MISSED");
+
+  // Decoding against memcpy: a ratio of speeds, so memcpy's time over the decoder's.
+  auto dec = g.time("decode/welfare/255x255"), cpy = g.time("memcpy/welfare/255x255");
+  if (dec && cpy) {
+    double r = *cpy / *dec;
+    auto bytes = g.counter("decode/welfare/255x255", "bytes").value_or(0);
+    g.row("Welfare message 255 tabs × 255 milestones decodes at ≥ 1/30 of memcpy speed", "≥ 1/30 (0.033)",
+          num(bytes / *dec / 1e6, 0) + " MB/s vs memcpy " + num(bytes / *cpy / 1e6, 0) + " MB/s = 1/" + num(1 / r, 1),
+          r >= 1.0 / 30 ? "met" : "MISSED");
+  } else {
+    g.row("Welfare message 255 tabs × 255 milestones decodes at ≥ 1/30 of memcpy speed", "≥ 1/30", "not run", "—");
+  }
+
+  // Cut short: the time per byte read stays that of the whole message.
+  std::vector<std::pair<std::string, double>> perByte;
+  if (dec) perByte.push_back({"whole", *dec / g.counter("decode/welfare/255x255", "bytes").value_or(1)});
+  for (const char* cut : {"10%", "50%", "90%"}) {
+    std::string name = std::string("decode-cut/welfare/255x255/") + cut;
+    auto t = g.time(name);
+    auto b = g.counter(name, "bytes");
+    if (t && b && *b > 0) perByte.push_back({cut, *t / *b});
+  }
+  if (perByte.size() >= 2) {
+    double lo = perByte[0].second, hi = lo;
+    std::string list;
+    for (const auto& [label, ns] : perByte) {
+      lo = std::min(lo, ns), hi = std::max(hi, ns);
+      list += (list.empty() ? "" : ", ") + label + " " + num(ns * 1e9, 2) + " ns/B";
+    }
+    g.row("A cut-short 255 × 255 message fails in time proportional to the bytes read",
+          "time per byte read within 1.5× across cuts", list + "; spread " + num(hi / lo, 2) + "×",
+          hi / lo <= 1.5 ? "met" : "MISSED");
+  } else {
+    g.row("A cut-short 255 × 255 message fails in time proportional to the bytes read", "proportional", "not run", "—");
+  }
+  g.row("Client headless frame", "—", "not measured yet", "—");
+  g.row("Server round trip", "—", "not measured yet", "—");
+
+  // Our welfare frame against ImGui's, per row count.
+  out << "\n| Welfare rows | Ours | ImGui | Ours / ImGui |\n|---|---|---|---|\n";
+  for (const char* rows : {"10", "50", "255", "10/hover", "50/hover", "255/hover"}) {
+    auto ours = g.time(std::string("view/welfare/") + rows), theirs = g.time(std::string("imgui/welfare/") + rows);
+    if (!ours || !theirs) continue;
+    out << "| " << rows << " | " << micros(*ours) << " | " << micros(*theirs) << " | " << num(*ours / *theirs, 3)
+        << " |\n";
+  }
+  return out.str();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Our one flag; the rest is the benchmark library's.
+  std::string goalsOut;
+  std::vector<char*> args;
+  for (int i = 0; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--goals_out=", 12) == 0)
+      goalsOut = argv[i] + 12;
+    else
+      args.push_back(argv[i]);
+  }
+  int n = static_cast<int>(args.size());
+  benchmark::Initialize(&n, args.data());
+  if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 1;
+
+  registerViewBenchmarks();
+  registerDecodeBenchmarks();
+  GoalReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+
+  std::string table = goalsTable(reporter.figures);
+  std::cout << "\nGoals\n\n" << table << std::flush;
+  if (!goalsOut.empty()) {
+    std::ofstream f(goalsOut);
+    f << table;
+    if (!f) {
+      std::cerr << "cannot write " << goalsOut << "\n";
+      return 1;
+    }
+  }
+  return 0;
+}
