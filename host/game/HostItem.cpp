@@ -1,6 +1,7 @@
 // Item templates, options and the item data loader.
 #include "host/game/HostItem.h"
 
+#include <climits>
 #include <fstream>
 #include <sstream>
 #include <unordered_map>
@@ -20,6 +21,24 @@ std::unordered_map<int, HostItemTemplate>& items() {
 std::unordered_map<int, HostItemOptionTemplate>& options() {
   static std::unordered_map<int, HostItemOptionTemplate> t;
   return t;
+}
+
+// A whole-number field of an entry, its fallback when absent. Numbers outside int (converting them is
+// undefined) and values of other kinds give none: the entry is malformed. Fractions truncate.
+std::optional<int> intField(const nlohmann::json& e, const char* key, int fallback) {
+  auto it = e.find(key);
+  if (it == e.end()) return fallback;
+  if (it->is_number_unsigned()) {
+    auto v = it->get<uint64_t>();
+    if (v <= static_cast<uint64_t>(INT_MAX)) return static_cast<int>(v);
+  } else if (it->is_number_integer()) {
+    auto v = it->get<int64_t>();
+    if (v >= INT_MIN && v <= INT_MAX) return static_cast<int>(v);
+  } else if (it->is_number_float()) {
+    double v = it->get<double>();
+    if (v > static_cast<double>(INT_MIN) - 1.0 && v < static_cast<double>(INT_MAX) + 1.0) return static_cast<int>(v);
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -73,12 +92,17 @@ bool HostItemTemplates::loadJson(std::string_view json) {
         continue;
       }
       try {
+        auto id = intField(e, "id", 0), iconId = intField(e, "iconId", 0), type = intField(e, "type", 0);
+        if (!id || !iconId || !type) {
+          HostLog::warn("item data: item entry with a number out of range skipped");
+          continue;
+        }
         HostItemTemplate t;
-        t.id = e["id"].get<int>();
+        t.id = *id;
         t.name = HostText::sanitizeUtf8(e.value("name", std::string()));
-        t.iconId = e.value("iconId", 0);
+        t.iconId = *iconId;
         t.description = HostText::sanitizeUtf8(e.value("description", std::string()));
-        t.type = e.value("type", 0);
+        t.type = *type;
         newItems[t.id] = std::move(t);
       } catch (const nlohmann::json::exception& ex) {
         HostLog::warn(std::string("item data: bad item entry skipped: ") + ex.what());
@@ -92,8 +116,13 @@ bool HostItemTemplates::loadJson(std::string_view json) {
         continue;
       }
       try {
+        auto id = intField(e, "id", 0);
+        if (!id) {
+          HostLog::warn("item data: option entry with an id out of range skipped");
+          continue;
+        }
         HostItemOptionTemplate t;
-        t.id = e["id"].get<int>();
+        t.id = *id;
         t.name = HostText::sanitizeUtf8(e.value("name", std::string()));
         newOptions[t.id] = std::move(t);
       } catch (const nlohmann::json::exception& ex) {
