@@ -1,0 +1,68 @@
+// Fuzz target: the host's record store reading an arbitrary file. Text entries of a readable file are
+// kept, a value stored is read back as stored (also after a fresh start), and a damaged file is kept
+// aside instead of being overwritten.
+// Input: a key length byte, the key, the value length byte, the value, then the file's bytes.
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "fuzz/FuzzSupport.h"
+#include "host/platform/HostRecordStore.h"
+#include "host/text/HostText.h"
+
+namespace fs = std::filesystem;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // One folder per process (parallel jobs), on a memory file system when there is one.
+  static const fs::path dir = [] {
+    fuzzQuiet();
+    fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+    return base / ("torvane-fuzz-records-" + std::to_string(::getpid()));
+  }();
+  FuzzInput in(data, size);
+  std::string key(in.text(in.take(static_cast<size_t>(in.u8() % 16))));
+  std::string value(in.text(in.take(static_cast<size_t>(in.u8()))));
+  auto file = in.rest();
+
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+  fs::create_directories(dir);
+  {
+    std::ofstream out(dir / HostRecordStore::kFileName, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+  }
+  HostRecordStore::useDirectory(dir);
+
+  nlohmann::json doc = nlohmann::json::parse(file.begin(), file.end(), nullptr, false);
+  const bool readable = !doc.is_discarded() && doc.is_object();
+  if (readable) {
+    for (auto& [k, v] : doc.items()) {
+      auto got = HostRecordStore::get(k);
+      if (v.is_string())
+        FUZZ_CHECK(got && *got == v.get<std::string>(), "a text entry of the file is read");
+      else
+        FUZZ_CHECK(!got, "an entry that is not a text is not read");
+    }
+  }
+  FUZZ_CHECK(HostRecordStore::put(key, value), "a value is stored");
+  FUZZ_CHECK(HostRecordStore::get(key) == value, "and read back in this run");
+  if (!readable)
+    FUZZ_CHECK(fs::exists(dir / (std::string(HostRecordStore::kFileName) + ".damaged")),
+               "a damaged file is kept aside");
+
+  HostRecordStore::useDirectory(dir);  // a fresh start reads the file written
+  if (HostText::isValidUtf8(value) && HostText::isValidUtf8(key))
+    FUZZ_CHECK(HostRecordStore::get(key) == value, "the stored value survives a restart");
+  if (readable) {
+    for (auto& [k, v] : doc.items())
+      if (v.is_string() && k != key && HostText::isValidUtf8(k) && HostText::isValidUtf8(v.get<std::string>()))
+        FUZZ_CHECK(HostRecordStore::get(k) == v.get<std::string>(), "other entries survive the rewrite");
+  }
+  FUZZ_CHECK(HostRecordStore::remove(key) && !HostRecordStore::get(key), "a removed value is gone");
+  HostRecordStore::useDirectory({});
+  return 0;
+}

@@ -1,0 +1,65 @@
+// Fuzz target: the dev server's decoding of every client request, a stream of them from one logged-in
+// character with time passing between them. Only HostReadError may leave the world (the session
+// catches nothing else); the character stays valid; every answer fits a frame, and the welfare, news
+// and transport answers decode whole in the client's own decoders.
+// Input: records of a selector byte, a u16 length and the payload. Selector low 4 bits pick the
+// request code (15: the code in the first payload byte); the high 4 bits advance the clock.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fuzz/ServerFuzzSupport.h"
+
+using namespace ServerFuzz;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool quiet = (fuzzQuiet(), true);
+  (void)quiet;
+  static const int8_t kCodes[15] = {-101, -7, -20, -23, -33, -34, -39, -43, -91, -105, 21, 103, 104, 105, -7};
+  int64_t now = 1'700'000'000'000;
+  ServerWorld world(content(), [&now] { return now; });
+  const std::string account = content().accounts.front().name;
+  auto entry = world.enter(account);
+  FUZZ_CHECK(entry.has_value(), "the first account enters");
+  const int charId = entry->charId;
+  for (const auto& out : entry->reply.self) checkAnswer(out);
+
+  FuzzInput in(data, size);
+  int records = 0;
+  while (!in.empty() && records++ < 64) {
+    const int selector = in.u8();
+    auto body = in.take(static_cast<size_t>(in.u16()));
+    int8_t cmd = kCodes[std::min(selector & 15, 14)];
+    if ((selector & 15) == 15 && !body.empty()) {
+      cmd = static_cast<int8_t>(body[0]);
+      body = body.subspan(1);
+    }
+    now += int64_t{selector >> 4} * 1500;
+    HostReader reader(body);
+    ServerReply reply;
+    try {
+      reply = world.handle(charId, cmd, reader);
+    } catch (const HostReadError&) {
+      checkCharacter(world, charId);
+      continue;
+    }
+    for (const auto& out : reply.self) checkAnswer(out);
+    for (const auto& [other, out] : reply.others) checkAnswer(out);
+    if (reply.retryAfterMs > 0) {
+      // The session runs the same request again once the wait is over, with an empty payload.
+      FUZZ_CHECK(reply.retryAfterMs < 3'600'000, "a retry within the hour");
+      now += reply.retryAfterMs;
+      HostReader empty;
+      for (const auto& out : world.handle(charId, cmd, empty).self) checkAnswer(out);
+    }
+    checkCharacter(world, charId);
+  }
+  // What was played through saves and loads back.
+  auto state = world.saveState();
+  ServerWorld again(content(), [&now] { return now; });
+  std::string error;
+  FUZZ_CHECK(again.loadState(state, error), "a saved state loads");
+  FUZZ_CHECK(again.saveState() == state, "and saves the same");
+  return 0;
+}

@@ -1,0 +1,277 @@
+// make_corpus: writes the fuzz targets' seed inputs into fuzz/corpus/<target>/, each built field by
+// field with the wire builder (or as the texts the loaders read), so the seeds follow the formats.
+// Usage: make_corpus <corpus folder> <source folder>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fuzz/FuzzSupport.h"
+#include "host/net/HostFrame.h"
+#include "server/ServerWorld.h"
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+namespace {
+
+fs::path gRoot;
+std::string gSource;
+
+class Target {
+ public:
+  explicit Target(const std::string& name) : dir_(gRoot / name) {
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void seed(const std::string& name, const Bytes& b) const {
+    std::ofstream out(dir_ / name, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(b.data.data()), static_cast<std::streamsize>(b.data.size()));
+  }
+  void text(const std::string& name, const std::string& t) const { seed(name, Bytes().raw(t)); }
+
+ private:
+  fs::path dir_;
+};
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// [SECTION] Client messages
+
+Bytes item(int templateId, int quantity, std::vector<std::pair<int, int>> options) {
+  Bytes b;
+  b.s16(templateId).s32(quantity).str("thông tin").str("nội dung").u8(static_cast<int>(options.size()));
+  for (auto [id, param] : options) b.u8(id).s32(param);
+  return b;
+}
+
+Bytes moc(int status, int tabId, int id, const char* name, int maxCount, int kind, int count,
+          std::vector<Bytes> items) {
+  Bytes b;
+  b.s32(status).s32(tabId).s32(tabId).s32(id).str(name).s32(maxCount).s8(kind).s32(count);
+  b.s32(static_cast<int>(items.size()));
+  for (const Bytes& i : items) b.append(i);
+  return b;
+}
+
+Bytes welfare() {
+  Bytes b;
+  b.s8(0).u8(2);
+  // Tab 1: a skipped entry of another tab between two milestones.
+  b.str("Đăng nhập").s32(2).s32(1).str("Nhận quà mỗi ngày").s32(0).str("").u8(3);
+  b.append(moc(1, 1, 10, "Ngày 1", 1, 0, 1, {item(8, 10, {}), item(10, 3, {{50, 5}})}));
+  b.s32(0).s32(9);  // entry of tab 9: ends after its tab id
+  b.append(moc(0, 1, 11, "Ngày 2", 2, 0, 1, {item(380, 1, {{50, 5}, {255, -1}})}));
+  // Tab 2: a purchase milestone and the accumulation text.
+  b.str("Tích lũy").s32(2).s32(2).str("Nạp tích lũy").s32(1).str("Đã nạp: 150000").u8(1);
+  b.append(moc(0, 2, 20, "Mốc 100k", 100000, 1, 150000, {item(20, 2, {})}));
+  return b;
+}
+
+Bytes news() {
+  Bytes b;
+  b.s8(0).u8(2);
+  b.s32(1).str("Bảo trì").str("Máy chủ bảo trì lúc 14 giờ.\nXin cảm ơn.");
+  b.s32(2).str("Sự kiện").str(std::string(300, 'a') + " kết thúc");
+  return b;
+}
+
+Bytes transport(int seconds, int type) { return Bytes().s16(seconds).s8(type); }
+
+Bytes clanRecord(int type, int id, const char* name, int role) {
+  Bytes b;
+  b.s8(type).s32(id).s32(7).str(name).s8(role).s32(700'000'000);
+  if (type == 0) b.str("Chào cả bang, tối nay đi săn boss ở Làng Lá Phong nhé mọi người").s8(1);
+  if (type == 1) b.s8(2).s8(5).s8(1);
+  return b;
+}
+
+Bytes mapTrans() { return Bytes().u8(3).str("Về chỗ cũ: Làng Lá Phong").str("Trạm tàu").str("Đảo Kame"); }
+
+void clientTargets() {
+  Target n("news");
+  n.seed("open-two-articles", Bytes().u8(0x01 | (3 << 2)).append(news()));
+  n.seed("board-open-empty", Bytes().u8(0x02 | (2 << 2)).append(Bytes().s8(0).u8(0)));
+  Bytes cut = news();
+  cut.data.resize(cut.data.size() - 5);
+  n.seed("open-cut", Bytes().u8(0x01).append(cut));
+
+  Target w("welfare");
+  w.seed("open-two-tabs", Bytes().u8(0x01 | (3 << 2)).u8(120).u8(110).append(welfare()));
+  w.seed("panel-open-second-tab", Bytes().u8(0x02 | (2 << 2) | (1 << 5)).u8(150).u8(130).append(welfare()));
+  w.seed("no-tabs", Bytes().u8(0x03 | (1 << 2)).u8(0).u8(0).append(Bytes().s8(0).u8(0)));
+
+  Target t("transport");
+  t.seed("ship-speed-up", Bytes().u8(0x01 | (2 << 1) | (20 << 3)).u8(50).append(transport(10, 0)));
+  t.seed("submarine", Bytes().u8(30 << 3).u8(50).append(transport(5, 1)));
+  t.seed("ship-no-time", Bytes().u8(0x01 | (1 << 1) | (4 << 3)).u8(50).append(transport(0, 0)));
+
+  Target c("clan");
+  c.seed("one-chat", Bytes().u8(0x01 | (4 << 1) | (2 << 5)).u8(140).s8(0).append(clanRecord(0, 100, "Hùng", 2)));
+  c.seed("one-beans", Bytes().u8(0x00 | (3 << 1) | (1 << 5)).u8(140).s8(0).append(clanRecord(1, 3, "Lan", 1)));
+  c.seed("history", Bytes()
+                        .u8(0x01 | (15 << 1) | (1 << 5))
+                        .u8(140)
+                        .s8(1)
+                        .s16(3)
+                        .append(clanRecord(0, 50, "An", 0))
+                        .append(clanRecord(1, 51, "Bình", 1))
+                        .append(clanRecord(2, 52, "Chi", 3)));
+
+  Target m("maptrans");
+  m.seed("shown", Bytes().u8(0x01 | (2 << 1) | 16).u8(1).append(mapTrans()));
+  m.seed("swallowed", Bytes().u8(1 << 1).u8(0).append(mapTrans()));
+
+  Target all("client_messages");
+  Bytes s;
+  s.record(0 | 8, welfare()).record(5, Bytes().u8(110).u8(60).u8(110).u8(60));
+  s.record(1 | 16, news()).record(5, Bytes().u8(100).u8(90).u8(100).u8(90));
+  s.record(3, Bytes().s8(0).append(clanRecord(0, 1, "An", 0))).record(4, mapTrans());
+  s.record(2, transport(3, 0)).record(5 | (7 << 5), Bytes()).record(6, Bytes().u8(5));
+  s.record(7, Bytes().u8(0x9c).u8(1).u8(2));
+  all.seed("every-message", s);
+}
+
+// [SECTION] Frame reader
+
+void frameTargets() {
+  Target f("frame_reader");
+  Bytes two;
+  two.u8(7);
+  HostFrame::encode(int8_t{103}, welfare().data, two.data);
+  HostFrame::encode(int8_t{-105}, transport(10, 0).data, two.data);
+  f.seed("two-frames", two);
+  Bytes empty;
+  empty.u8(1);
+  HostFrame::encode(int8_t{-39}, {}, empty.data);
+  HostFrame::encode(int8_t{104}, news().data, empty.data);
+  f.seed("empty-then-news", empty);
+  f.seed("over-the-cap", Bytes().u8(3).s8(104).s32(int64_t{HostFrame::kMaxPayload} + 1).u8(0));
+  Bytes partial;
+  partial.u8(9);
+  HostFrame::encode(int8_t{-51}, clanRecord(0, 1, "An", 0).data, partial.data);
+  partial.s8(1).s32(100).u8(1);  // a frame cut short
+  f.seed("partial", partial);
+}
+
+// [SECTION] Server
+
+Bytes request(int selector, const Bytes& payload) { return Bytes().record(selector, payload); }
+
+void serverTargets() {
+  // Selector low 4 bits: 0 login, 1 move, 2 pick, 3 change map, 4 map offline, 5 magic tree, 6 finish
+  // load, 7 item use, 8 map select, 9 transport, 10 zone, 11 welfare, 12 news, 13 claim; high bits wait.
+  Target r("server_requests");
+  Bytes play;
+  play.append(request(1, Bytes().s16(500).s16(312)));
+  play.append(request(2, Bytes().s16(1)));
+  play.append(request(7, Bytes().s8(0).s8(1).s8(0)));
+  play.append(request(7, Bytes().s8(0).s8(1).s8(-1).s16(8)));
+  play.append(request(10, Bytes().s8(1)));
+  play.append(request(11, Bytes()));
+  play.append(request(13, Bytes().s32(0)));
+  play.append(request(13 | (15 << 4), Bytes().s32(1)));
+  play.append(request(12, Bytes()));
+  play.append(request(5, Bytes().s8(1)));
+  play.append(request(6, Bytes()));
+  r.seed("play", play);
+  Bytes travel;
+  travel.append(request(1, Bytes().s16(20).s16(312)));
+  travel.append(request(3, Bytes()));
+  travel.append(request(4, Bytes()));
+  travel.append(request(8, Bytes().s8(0)));
+  travel.append(request(9 | (15 << 4), Bytes()));
+  travel.append(request(0, Bytes().str("demo").str("x")));
+  travel.append(request(15, Bytes().s8(99).u8(1)));
+  r.seed("travel", travel);
+
+  Target c("server_content");
+  const char* files[] = {"maps.json",     "monsters.json", "welfare.json", "news.json",
+                         "accounts.json", "effects.json",  "items.json"};
+  for (int i = 0; i < 7; ++i)
+    c.seed(std::string("shipped-") + files[i], Bytes().u8(i).raw(readFile(gSource + "/server/content/" + files[i])));
+  c.seed("missing-items", Bytes().u8(0xF0 + 6));
+
+  Target s("server_save");
+  std::string error;
+  auto content = ServerContent::load(gSource + "/server/content", error);
+  if (content) {
+    ServerWorld world(*content, [] { return int64_t{1'700'000'000'000}; });
+    auto entry = world.enter(content->accounts.front().name);
+    if (entry) {
+      Bytes claim;
+      claim.s32(0);
+      HostReader rd(claim.data);
+      world.handle(entry->charId, 105, rd);
+    }
+    s.text("played", world.saveState().dump(1));
+  }
+  s.text("unknown-version", json{{"version", 2}, {"characters", json::object()}}.dump());
+}
+
+// [SECTION] Text loaders
+
+void textTargets() {
+  Target i("item_data");
+  i.text("shipped", readFile(gSource + "/server/content/items.json"));
+  json small = {
+      {"items",
+       json::array({json{{"id", 8}, {"name", "Đậu thần"}, {"iconId", 3}, {"description", "Hồi máu"}, {"type", 6}},
+                    json{{"id", "x"}}})},
+      {"options", json::array({json{{"id", 50}, {"name", "$Sức đánh +#%"}}, json{{"id", 1}, {"name", "#"}}})}};
+  i.text("small", small.dump());
+
+  Target r("record_store");
+  auto record = [](const std::string& key, const std::string& value, const std::string& file) {
+    return Bytes().u8(static_cast<int>(key.size())).raw(key).u8(static_cast<int>(value.size())).raw(value).raw(file);
+  };
+  r.seed("saved-choice", record("svselect", "1", json{{"svselect", "0"}, {"svlist", "A:1.2.3.4:14445:0,0,0"}}.dump(2)));
+  r.seed("not-a-text", record("svlist", "B:h:1:1,0,0", json{{"svselect", 3}, {"x", "y"}}.dump()));
+  r.seed("damaged", record("svselect", "2", "{\"svselect\": \"1\""));
+
+  Target l("server_list");
+  l.text("built-in", "Torvane:127.0.0.1:14445:0,0,0");
+  l.text("three", " Một:10.0.0.1:14445:0 , Hai:host.example:3000:1,Ba:h:32767:2,1,2");
+  l.text("bad-fields", "A:b:0:0,B:c:40000:1,C:d:5:3,D:e,x,y");
+
+  Target s("script");
+  s.text("every-command",
+         "# a headless run\n"
+         "frames 10\n"
+         "tap 120 40   # the menu button\n"
+         "down 10 20\nmove 30 40\nup 30 40\nwheel -2\n"
+         "key F1\n"
+         "type Xin chào # not a comment\n"
+         "waitfor 103 300\n"
+         "inject 104 0001000000010003416263\n"
+         "screenshot after-news.png\n"
+         "server claim 0\n"
+         "quit\n");
+  s.text("error", "frames\r\ntap 1\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: make_corpus <corpus folder> <source folder>\n");
+    return 2;
+  }
+  fuzzQuiet();
+  gRoot = argv[1];
+  gSource = argv[2];
+  clientTargets();
+  frameTargets();
+  serverTargets();
+  textTargets();
+  return 0;
+}
