@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/AllocationCounter.h"
 #include "bench/BenchHost.h"
 #include "bench/BenchScenes.h"
 #include "bench/BenchSuites.h"
@@ -72,8 +73,11 @@ void decodeWhole(benchmark::State& state, const Payload* p) {
   quietHub();
   HostMessage msg(p->cmd, bytesOf(*p));
   decode(msg);
+  AllocationCounter::Scope heap;
   for (auto _ : state) decode(msg);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(msg.payload().size()));
+  state.counters["allocs"] =
+      benchmark::Counter(static_cast<double>(heap.read().count), benchmark::Counter::kAvgIterations);
   state.counters["bytes"] = static_cast<double>(msg.payload().size());
   state.counters["records"] =
       static_cast<double>(p->cmd == TF::CMD_PHUCLOI ? TF::phucLoiTabs.size() : TF::bangTin.size());
@@ -98,6 +102,19 @@ void decodeCut(benchmark::State& state, const Payload* p, int percent) {
   state.counters["bytes"] = static_cast<double>(cut.size());
 }
 
+// What replacing a decoded list costs on its own: a new message first frees the records of the last.
+void freeRecords(benchmark::State& state, const Payload* p) {
+  quietHub();
+  HostMessage msg(p->cmd, bytesOf(*p));
+  for (auto _ : state) {
+    state.PauseTiming();
+    decode(msg);
+    state.ResumeTiming();
+    TF::phucLoiTabs.clear();
+    TF::bangTin.clear();
+  }
+}
+
 void copyBytes(benchmark::State& state, const Payload* p) {
   const std::vector<uint8_t>& src = bytesOf(*p);
   std::vector<uint8_t> dst(src.size());
@@ -119,6 +136,7 @@ void registerDecodeBenchmarks() {
     benchmark::RegisterBenchmark(("memcpy/" + name).c_str(), copyBytes, &p)->Unit(benchmark::kMicrosecond);
   }
   const Payload* largest = &kPayloads[1];
+  benchmark::RegisterBenchmark("free/welfare/255x255", freeRecords, largest)->Unit(benchmark::kMicrosecond);
   for (int percent : {10, 50, 90})
     benchmark::RegisterBenchmark(("decode-cut/welfare/255x255/" + std::to_string(percent) + "%").c_str(), decodeCut,
                                  largest, percent)
