@@ -297,8 +297,12 @@ const std::vector<BenchScene> kScenes = {
 
 BenchHost& benchHost() {
   static BenchHost host;
-  static bool texts = (mResources::loadLanguague(0), true);
-  (void)texts;
+  // The screens' captions come from the text table, which the client loads at start-up.
+  static const bool textsLoaded = [] {
+    mResources::loadLanguague(0);
+    return true;
+  }();
+  (void)textsLoaded;
   return host;
 }
 

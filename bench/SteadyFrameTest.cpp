@@ -33,7 +33,9 @@ TEST(AllocationCounter, CountsEveryNew) {
   AllocationCounter::Scope scope;
   auto text = std::make_unique<std::string>(100, 'x');
   auto numbers = std::make_unique<int[]>(10);
+  numbers[9] = (*text)[99];
   AllocationCounter::Reading r = scope.read();
+  EXPECT_EQ(numbers[9], 'x');
   EXPECT_GE(r.count, 3u);
   EXPECT_GE(r.bytes, 100u + sizeof(std::string) + 10 * sizeof(int));
 }
