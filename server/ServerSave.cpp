@@ -6,15 +6,29 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <stdexcept>
 
 using nlohmann::json;
 
 namespace {
+
+// A saved whole number of type T. A fraction, a text or a number beyond T makes the save unusable:
+// converting such a number is undefined.
+template <typename T>
+T whole(const json& v) {
+  if (!v.is_number_integer() || (v.is_number_unsigned() && v.get<uint64_t>() > uint64_t{INT64_MAX}))
+    throw std::runtime_error("saved value " + v.dump().substr(0, 40) + " is not a whole number");
+  const int64_t n = v.get<int64_t>();
+  if (n < std::numeric_limits<T>::min() || n > std::numeric_limits<T>::max())
+    throw std::runtime_error("saved number " + std::to_string(n) + " out of range");
+  return static_cast<T>(n);
+}
 
 json itemJson(const ServerItem& it) {
   json o = {{"templateId", it.templateId}, {"quantity", it.quantity}, {"info", it.info}, {"content", it.content}};
@@ -26,15 +40,15 @@ json itemJson(const ServerItem& it) {
 
 ServerItem itemFrom(const json& o) {
   ServerItem it;
-  it.templateId = o.at("templateId").get<int>();
-  it.quantity = o.at("quantity").get<int>();
+  it.templateId = whole<int>(o.at("templateId"));
+  it.quantity = whole<int>(o.at("quantity"));
   if (it.templateId < 0 || it.templateId > 32767 || it.quantity < 1) throw std::runtime_error("bad saved item");
   it.info = o.value("info", std::string());
   it.content = o.value("content", std::string());
   for (const json& p : o.value("options", json::array())) {
-    int id = p.at(0).get<int>();
+    int id = whole<int>(p.at(0));
     if (id < 0 || id > 255) throw std::runtime_error("bad saved option");
-    it.options.emplace_back(id, p.at(1).get<int>());
+    it.options.emplace_back(id, whole<int>(p.at(1)));
   }
   return it;
 }
@@ -78,36 +92,36 @@ json ServerSave::toJson(const ServerCharacter& c) {
 
 void ServerSave::fromJson(const json& j, ServerCharacter& c) {
   ServerCharacter n = c;  // all or nothing
-  n.level = j.at("level").get<int>();
-  n.mainTaskId = j.at("mainTaskId").get<int>();
-  n.hpMax = j.at("hpMax").get<int>();
-  n.hp = j.at("hp").get<int>();
-  n.mpMax = j.at("mpMax").get<int>();
-  n.mp = j.at("mp").get<int>();
-  n.gem = j.at("gem").get<int64_t>();
-  n.gemLocked = j.at("gemLocked").get<int64_t>();
-  n.coin = j.at("coin").get<int64_t>();
-  n.topUp = j.at("topUp").get<int64_t>();
-  n.coinSpent = j.at("coinSpent").get<int64_t>();
-  n.map = j.at("map").get<int>();
-  n.zone = j.at("zone").get<int>();
-  n.x = j.at("x").get<int>();
-  n.y = j.at("y").get<int>();
-  n.bagSize = j.at("bagSize").get<int>();
-  n.loginDays = j.at("loginDays").get<int>();
-  n.lastLoginDay = j.at("lastLoginDay").get<int64_t>();
+  n.level = whole<int>(j.at("level"));
+  n.mainTaskId = whole<int>(j.at("mainTaskId"));
+  n.hpMax = whole<int>(j.at("hpMax"));
+  n.hp = whole<int>(j.at("hp"));
+  n.mpMax = whole<int>(j.at("mpMax"));
+  n.mp = whole<int>(j.at("mp"));
+  n.gem = whole<int64_t>(j.at("gem"));
+  n.gemLocked = whole<int64_t>(j.at("gemLocked"));
+  n.coin = whole<int64_t>(j.at("coin"));
+  n.topUp = whole<int64_t>(j.at("topUp"));
+  n.coinSpent = whole<int64_t>(j.at("coinSpent"));
+  n.map = whole<int>(j.at("map"));
+  n.zone = whole<int>(j.at("zone"));
+  n.x = whole<int>(j.at("x"));
+  n.y = whole<int>(j.at("y"));
+  n.bagSize = whole<int>(j.at("bagSize"));
+  n.loginDays = whole<int>(j.at("loginDays"));
+  n.lastLoginDay = whole<int64_t>(j.at("lastLoginDay"));
   if (n.bagSize < 1 || n.bagSize > 255 || n.hpMax < 1 || n.mpMax < 1 || n.gem < 0 || n.gemLocked < 0 || n.coin < 0)
     throw std::runtime_error("saved character " + std::to_string(c.charId) + " out of range");
   n.hp = std::clamp(n.hp, 0, n.hpMax);
   n.mp = std::clamp(n.mp, 0, n.mpMax);
   n.bag.assign(static_cast<size_t>(n.bagSize), std::nullopt);
   for (const json& it : j.at("bag")) {
-    int slot = it.at("slot").get<int>();
+    int slot = whole<int>(it.at("slot"));
     if (slot < 0 || slot >= n.bagSize) throw std::runtime_error("saved bag slot out of range");
     n.bag[static_cast<size_t>(slot)] = itemFrom(it);
   }
   n.claimed.clear();
-  for (const json& p : j.at("claimed")) n.claimed[{p.at(0).get<int>(), p.at(1).get<int>()}] = p.at(2).get<int>();
+  for (const json& p : j.at("claimed")) n.claimed[{whole<int>(p.at(0)), whole<int>(p.at(1))}] = whole<int>(p.at(2));
   c = std::move(n);
 }
 

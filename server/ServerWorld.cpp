@@ -417,7 +417,9 @@ nlohmann::json ServerWorld::saveState() const {
 bool ServerWorld::loadState(const nlohmann::json& state, std::string& error) {
   std::lock_guard lock(mutex_);
   try {
-    if (state.value("version", 0) != 1) throw std::runtime_error("unknown save version");
+    // Compared as JSON: reading a fraction or a huge number as an int would be undefined.
+    if (!state.is_object() || !state.contains("version") || state["version"] != 1)
+      throw std::runtime_error("unknown save version");
     std::vector<std::pair<ServerCharacter*, ServerCharacter>> loaded;
     for (auto& a : content_.accounts) {
       auto it = state.at("characters").find(a.name);

@@ -338,3 +338,35 @@ TEST_F(World, SavedStateComesBackWholeAndABadSaveChangesNothing) {
   EXPECT_FALSE(third.loadState(bad, error));
   EXPECT_EQ(third.character(kCharId)->coin, 50000) << "demo's good entry is not applied either";
 }
+
+// Found by fuzzing: numbers of a save were converted to int without a check, undefined for these.
+TEST_F(World, SavedNumbersThatAreNotWholeOrDoNotFitRefuseTheSave) {
+  const auto saved = world.saveState();
+  struct Case {
+    const char* field;
+    nlohmann::json value;
+  } cases[] = {
+      {"level", 1e300}, {"hp", -1e300},       {"x", 4294967296LL}, {"gem", 1e300}, {"coin", 18446744073709551615ULL},
+      {"bagSize", 2.5}, {"lastLoginDay", "1"}};
+  for (const auto& c : cases) {
+    auto bad = saved;
+    bad["characters"][kAccount][c.field] = c.value;
+    ServerWorld other(content(), clock.fn());
+    std::string error;
+    EXPECT_FALSE(other.loadState(bad, error)) << c.field;
+    EXPECT_FALSE(error.empty()) << c.field;
+    EXPECT_EQ(other.character(kCharId)->coin, 50000) << c.field;
+  }
+  for (const nlohmann::json& version : {nlohmann::json(1e300), nlohmann::json(1.5), nlohmann::json("1")}) {
+    auto bad = saved;
+    bad["version"] = version;
+    ServerWorld other(content(), clock.fn());
+    std::string error;
+    EXPECT_FALSE(other.loadState(bad, error)) << version.dump();
+  }
+  auto item = saved;
+  item["characters"][kAccount]["bag"][0]["quantity"] = 1e300;
+  ServerWorld other(content(), clock.fn());
+  std::string error;
+  EXPECT_FALSE(other.loadState(item, error));
+}
