@@ -3,11 +3,15 @@
 
 #include "host/HostHooks.h"
 #include "host/draw/HostGraphics.h"
+#include "host/game/HostGameHud.h"
+#include "host/game/HostPlayerControl.h"
 #include "host/game/HostTileMap.h"
+#include "host/game/HostWorldView.h"
 #include "host/input/HostCanvas.h"
 #include "host/toolkit/HostModTools.h"
 #include "host/toolkit/HostTaskRunner.h"
 #include "host/ui/HostChat.h"
+#include "host/ui/HostChatFieldView.h"
 #include "host/ui/HostEffects.h"
 
 HostGameScreen& HostGameScreen::gI() {
@@ -59,6 +63,9 @@ void HostGameScreen::update() {
   bool journey = HostHooks::isJourneyRunning && HostHooks::isJourneyRunning();
   if (!journey && HostHooks::hunterUpdate) HostHooks::hunterUpdate();
   HostEffects::update();
+  HostChatFieldView::update();
+  HostPlayerControl::update();
+  HostWorldView::update();
 }
 
 void HostGameScreen::updateKey() {
@@ -75,20 +82,24 @@ void HostGameScreen::updateKey() {
     }
   }
   if (HostModTools::updateKey()) return;
+  if (HostGameHud::updateKey()) return;
   updateCommands();
+  HostPlayerControl::updateKey();  // what is left: walking, jumping, exits
 }
 
 void HostGameScreen::paint(HostGraphics& g) {
-  HostCanvas::paintWorldBackground(g);
-  if (statusPanelImage) g.drawImage(statusPanelImage, 0, 0, 0);
-  if (autoMenuImage) g.drawImage(autoMenuImage, 0, HostGraphics::imageHeight(statusPanelImage), 0);
+  HostWorldView::paint(g);
+  HostGameHud::paint(g);
   HostModTools::paint(g);
   if (captchaMob && HostHooks::captchaPaint) {
     HostCharacter* me = HostCharacter::me();
     HostHooks::captchaPaint(g, me ? me->x : 0, me ? me->y : 0);
   }
-  HostEffects::paint(g);
+  HostWorldView::paintEffects(g);
   if (HostHooks::gameScreenPaintEnd) HostHooks::gameScreenPaintEnd(g);
+  HostChatFieldView::paint(g);
 }
 
-void HostGameScreen::onChatFromMe(const std::string&, const std::string&) {}
+void HostGameScreen::onChatFromMe(const std::string& text, const std::string&) {
+  if (!text.empty()) HostWorldView::say(text);
+}

@@ -1,0 +1,133 @@
+// The game screen's HUD: status panel and bars, automation tab, map line, chat button.
+#include "host/game/HostGameHud.h"
+
+#include <algorithm>
+#include <tuple>
+
+#include "host/draw/HostFont.h"
+#include "host/draw/HostGraphics.h"
+#include "host/game/HostCharacter.h"
+#include "host/game/HostGameScreen.h"
+#include "host/game/HostTileMap.h"
+#include "host/input/HostCanvas.h"
+#include "host/ui/HostChat.h"
+#include "host/ui/HostPanel.h"
+#include "host/ui/HostPopupFrame.h"
+
+namespace {
+
+// The status panel's art (mainimage/status_panel.svg, 150 x 46): the bars' tracks and the name's place.
+constexpr int kPanelW = 150, kPanelH = 46;
+constexpr HostRect kHpTrack{45, 14, 94, 7}, kMpTrack{45, 27, 94, 6};
+constexpr int kNameX = 46, kNameY = 1;
+constexpr int kAutoW = 64, kAutoH = 20;  // mainimage/auto_menu.svg
+constexpr int kChatW = 44, kChatH = 22, kMargin = 4;
+const char* const kChatCaption = "Chat";
+
+bool tapped(const HostRect& r) {
+  return HostCanvas::pointerJustReleased && HostCanvas::pointerClick && HostCanvas::isPointerHeldIn(r.x, r.y, r.w, r.h);
+}
+
+}  // namespace
+
+HostGameHud::Layout HostGameHud::layout() {
+  const HostImage* status = HostGameScreen::statusPanelImage;
+  const HostImage* autoMenu = HostGameScreen::autoMenuImage;
+  Layout l;
+  l.status = {0, 0, status ? status->width : kPanelW, status ? status->height : kPanelH};
+  l.autoMenu = {0, l.status.h, autoMenu ? autoMenu->width : kAutoW, autoMenu ? autoMenu->height : kAutoH};
+  l.hpBar = kHpTrack;
+  l.mpBar = kMpTrack;
+  l.nameX = kNameX, l.nameY = kNameY;
+  l.chat = {kMargin, HostCanvas::height - kChatH - kMargin, kChatW, kChatH};
+  l.mapLineX = HostCanvas::width - 6, l.mapLineY = 4;
+  return l;
+}
+
+int HostGameHud::barFill(int width, long long value, long long max) {
+  if (max <= 0 || value <= 0) return 0;
+  return static_cast<int>(std::min<long long>(width, width * std::min(value, max) / max));
+}
+
+const std::string& HostGameHud::mapLine() {
+  if (HostTileMap::mapID != mapLineMap_ || HostTileMap::zoneID != mapLineZone_ ||
+      HostTileMap::mapName != mapLineName_) {
+    mapLineMap_ = HostTileMap::mapID, mapLineZone_ = HostTileMap::zoneID, mapLineName_ = HostTileMap::mapName;
+    mapLine_ = mapLineName_.empty() ? std::string() : mapLineName_ + " - Khu " + std::to_string(mapLineZone_);
+  }
+  return mapLine_;
+}
+
+void HostGameHud::openChat() {
+  HostChatField& f = HostChatField::instance();
+  f.strChat = kChatCaption;
+  f.prompt = "chat";
+  f.setInputType(HostChatField::ANY);
+  f.parentScreen = HostGameScreen::instance;
+  f.startChat(HostGameScreen::instance, "");
+}
+
+bool HostGameHud::updateKey() {
+  if (HostCanvas::lastKeyCode == KEY_CHAT && !HostGameScreen::captchaMob) {
+    HostCanvas::lastKeyCode = 0;
+    openChat();
+    return true;
+  }
+  Layout l = layout();
+  if (tapped(l.autoMenu)) {
+    HostCanvas::clearAllPointerEvents();
+    if (HostPanel* p = HostCanvas::panel) {
+      p->setTypeAutoMenu();
+      p->show();
+    }
+    return true;
+  }
+  if (tapped(l.chat)) {
+    HostCanvas::clearAllPointerEvents();
+    openChat();
+    return true;
+  }
+  // The status panel shows, it does not act; a tap on it is not a walk.
+  if (tapped(l.status)) {
+    HostCanvas::pointerJustReleased = false;
+    return true;
+  }
+  return false;
+}
+
+void HostGameHud::paint(HostGraphics& g) {
+  Layout l = layout();
+  HostCharacter* me = HostCharacter::me();
+
+  if (const HostImage* status = HostGameScreen::statusPanelImage)
+    g.drawImage(status, 0, 0, HostAnchor::TOP_LEFT);
+  else
+    HostPopupFrame::paint(g, 1, 1, l.status.w - 2, l.status.h - 2, 0x2A1F12, false);
+  if (me) {
+    // The tracks are cleared first: the art shows sample fills.
+    for (auto [bar, value, max, colour] :
+         {std::tuple{l.hpBar, me->hp, me->hpMax, 0xD8402Eu}, std::tuple{l.mpBar, me->mp, me->mpMax, 0x2F86E0u}}) {
+      g.fillRect(bar.x, bar.y, bar.w, bar.h, 0x140806, 1.0f);
+      int w = barFill(bar.w, value, max);
+      if (w > 0) {
+        g.fillRect(bar.x, bar.y, w, bar.h, colour, 1.0f);
+        g.fillRect(bar.x + 1, bar.y + 1, std::max(0, w - 2), 1, 0xFFFFFF, 0.35f);
+      }
+    }
+    HostFont::boldWhite.drawString(g, me->name, l.nameX, l.nameY, 0);
+  }
+
+  if (const HostImage* autoMenu = HostGameScreen::autoMenuImage) {
+    g.drawImage(autoMenu, l.autoMenu.x, l.autoMenu.y, HostAnchor::TOP_LEFT);
+  } else {
+    HostPopupFrame::paint(g, l.autoMenu.x + 2, l.autoMenu.y, l.autoMenu.w - 4, l.autoMenu.h - 2, 0x2E4A78, false);
+    HostFont::boldWhite.drawString(g, "AUTO", l.autoMenu.x + l.autoMenu.w / 2, l.autoMenu.y + 3, 2);
+  }
+
+  if (const std::string& line = mapLine(); !line.empty())
+    HostFont::boldWhite.drawStringBorder(g, line, l.mapLineX, l.mapLineY, 1, HostFont::boldDark);
+
+  bool down = HostCanvas::pointerDown && HostCanvas::isPointerHeldIn(l.chat.x, l.chat.y, l.chat.w, l.chat.h);
+  HostPopupFrame::paint(g, l.chat.x, l.chat.y, l.chat.w, l.chat.h, down ? 0xF5D76E : 0xE8C468, false);
+  HostFont::boldDark.drawString(g, kChatCaption, l.chat.x + l.chat.w / 2, l.chat.y + l.chat.h / 2 - 5, 2);
+}

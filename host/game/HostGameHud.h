@@ -1,0 +1,40 @@
+// HostGameHud: the game screen's heads-up display: the status panel with the player's name, health
+// and energy bars, the automation tab under it (it opens the toolkit's side panel), the map and zone
+// line, and the chat button; and their taps and the chat key.
+#pragma once
+
+#include <string>
+
+#include "host/draw/RenderBackend.h"
+
+class HostGraphics;
+
+class HostGameHud {
+ public:
+  static constexpr int KEY_CHAT = 116;  // "t" opens the chat field
+
+  // Where the HUD's parts are, from the loaded images (the art's sizes when they are missing).
+  struct Layout {
+    HostRect status, autoMenu, chat;
+    HostRect hpBar, mpBar;  // the bars' inner tracks inside the status panel
+    int nameX = 0, nameY = 0;
+    int mapLineX = 0, mapLineY = 0;  // right end of the map line
+  };
+  static Layout layout();
+
+  static void paint(HostGraphics& g);
+  // Taps on the automation tab, the chat button and the status panel, and the chat key: true when taken.
+  static bool updateKey();
+  // Opens the chat field for the game screen with the host's captions.
+  static void openChat();
+  // "<map name> - Khu <zone>", rebuilt when the map or the zone changes.
+  static const std::string& mapLine();
+
+  // Width in px of a bar's fill for value of max (clamped; 0 for max <= 0).
+  static int barFill(int width, long long value, long long max);
+
+ private:
+  static inline std::string mapLine_;      // built by mapLine
+  static inline std::string mapLineName_;  // the map name mapLine_ was built from
+  static inline int mapLineMap_ = -1, mapLineZone_ = -1;
+};
