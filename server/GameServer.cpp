@@ -59,6 +59,7 @@ bool GameServer::start(std::string& error) {
   }
   boundPort_ = acc.local_endpoint().port();
   running_ = true;
+  stopping_ = false;
   acceptNext();
   scheduleSave();
   int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
@@ -75,7 +76,9 @@ void GameServer::acceptNext() {
     if (!ec) {
       std::shared_ptr<ServerSession> session;
       {
+        // Under the lock that stop() takes, so no session slips in after stop() gathered them.
         std::lock_guard lock(mutex_);
+        if (stopping_) return;
         if (sessions_.size() < options_.maxSessions) {
           session = std::make_shared<ServerSession>(*this, std::move(s));
           sessions_[session.get()] = session;
@@ -124,6 +127,7 @@ void GameServer::stop() {
   std::vector<std::shared_ptr<ServerSession>> all;
   {
     std::lock_guard lock(mutex_);
+    stopping_ = true;
     for (auto& [p, s] : sessions_) all.push_back(s);
   }
   for (auto& s : all) s->close("server stopping");

@@ -67,6 +67,7 @@ class GameServer {
   bool running_ = false;
 
   mutable std::mutex mutex_;
+  bool stopping_ = false;  // under mutex_: no more sessions are taken
   std::map<const ServerSession*, std::shared_ptr<ServerSession>> sessions_;
   std::map<int, std::weak_ptr<ServerSession>> byChar_;
   std::mutex saveMutex_;

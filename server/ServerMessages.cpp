@@ -48,19 +48,19 @@ std::string formatNumber(int64_t v) {
   return v < 0 ? "-" + out : out;
 }
 
+ServerOut textMessage(int8_t cmd, const std::string& text) {
+  ServerOut o{cmd, {}};
+  o.payload.reserve(2 + text.size());
+  HostWriter w(o.payload);
+  w.writeUTF(text);
+  return o;
+}
+
 }  // namespace
 
-ServerOut ServerMessages::info(const std::string& text) {
-  ServerOut o{ServerCmd::INFO, {}};
-  HostWriter(o.payload).writeUTF(text);
-  return o;
-}
+ServerOut ServerMessages::info(const std::string& text) { return textMessage(ServerCmd::INFO, text); }
 
-ServerOut ServerMessages::loginFailed(const std::string& text) {
-  ServerOut o{ServerCmd::LOGIN_FAILED, {}};
-  HostWriter(o.payload).writeUTF(text);
-  return o;
-}
+ServerOut ServerMessages::loginFailed(const std::string& text) { return textMessage(ServerCmd::LOGIN_FAILED, text); }
 
 ServerOut ServerMessages::playerInfo(const ServerCharacter& c) {
   ServerOut o{ServerCmd::PLAYER_INFO, {}};

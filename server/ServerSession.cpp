@@ -139,9 +139,11 @@ void ServerSession::writeNext() {
 
 void ServerSession::close(const std::string& reason, const std::string& farewell) {
   asio::post(socket_.get_executor(), [self = shared_from_this(), reason, farewell] {
-    if (self->closed_ || self->closing_) return;
-    HostLog::info("client " + self->peer_ + ": closing: " + reason);
+    if (self->closed_) return;
+    // Without a farewell the end is at once, even while an earlier farewell is still being written.
     if (farewell.empty()) return self->shutdown(reason);
+    if (self->closing_) return;
+    HostLog::info("client " + self->peer_ + ": closing: " + reason);
     self->queue(self->charId_ ? ServerMessages::info(farewell) : ServerMessages::loginFailed(farewell));
     self->closing_ = true;
     if (!self->writing_) self->shutdown(reason);

@@ -16,6 +16,20 @@ TEST(ServerContent, ShippedContentLoads) {
   // The shipped demo account takes its password from the setting: no password is kept in the files.
   EXPECT_TRUE(c->accounts.front().passwordFromSetting);
   EXPECT_GT(c->accounts.front().character.mainTaskId, 1);
+  // Every item the world hands out is one the client's item data knows.
+  std::vector<int> used;
+  for (const auto& t : c->welfare)
+    for (const auto& m : t.mocs)
+      for (const auto& it : m.items) used.push_back(it.templateId);
+  for (const auto& [id, m] : c->maps)
+    for (const auto& g : m.items) used.push_back(g.item.templateId);
+  for (const auto& a : c->accounts)
+    for (const auto& s : a.character.bag)
+      if (s) used.push_back(s->templateId);
+  for (const auto& [id, e] : c->effects) used.push_back(id);
+  if (!c->itemNames.empty()) {
+    for (int id : used) EXPECT_TRUE(c->itemNames.count(id)) << "item template " << id << " is not in items.json";
+  }
 }
 
 TEST(ServerContent, ContentBreakingAWireLimitOrAReferenceIsRefused) {

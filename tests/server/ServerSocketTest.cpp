@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <random>
 
 #include "ServerTestSupport.h"
@@ -177,19 +178,24 @@ TEST_F(Socket, ServerSurvivesGarbageAndCutFramesFromOtherClients) {
 }
 
 TEST_F(Socket, ManyClientsAtOnceEachGetTheirOwnAnswers) {
-  std::string accounts = R"({"accounts": [)";
   const int n = 24;
+  // Built with += : "text" + std::to_string(i) trips a false -Wrestrict of GCC 12 in optimised builds.
+  auto numbered = [](const char* prefix, int i) {
+    std::string s = prefix;
+    s += std::to_string(i);
+    return s;
+  };
+  nlohmann::json list = nlohmann::json::array();
   for (int i = 0; i < n; ++i)
-    accounts += (i ? "," : "") + std::string(R"({"name": "u)") + std::to_string(i) + R"(", "character": {"charId": )" +
-                std::to_string(2000 + i) + R"(, "name": "N)" + std::to_string(i) + R"(", "coin": )" +
-                std::to_string(100 * i) + "}}";
-  accounts += "]}";
+    list.push_back({{"name", numbered("u", i)},
+                    {"character", {{"charId", 2000 + i}, {"name", numbered("N", i)}, {"coin", 100 * i}}}});
+  const std::string accounts = nlohmann::json{{"accounts", list}}.dump();
   ServerOptions o = testOptions();
   o.threads = 4;
   TestServer s(content({{"accounts.json", accounts}}), o);
   std::vector<std::unique_ptr<RawClient>> clients;
   for (int i = 0; i < n; ++i) clients.push_back(std::make_unique<RawClient>(s.port()));
-  for (int i = 0; i < n; ++i) clients[static_cast<size_t>(i)]->send(*loginMessage("u" + std::to_string(i), kPassword));
+  for (int i = 0; i < n; ++i) clients[static_cast<size_t>(i)]->send(*loginMessage(numbered("u", i), kPassword));
   for (int i = 0; i < n; ++i) {
     auto p = clients[static_cast<size_t>(i)]->waitFor(ServerCmd::PLAYER_INFO);
     ASSERT_TRUE(p) << i;
