@@ -9,6 +9,7 @@
 #include <iostream>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,20 +23,33 @@ struct Figure {
   std::map<std::string, double> counters;
 };
 
-// The console report as usual, keeping every figure for the goals.
+// The console report as usual, keeping every figure for the goals: the median of repetitions when
+// the run repeats, else the one run.
 class GoalReporter final : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
-      if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
+      if (r.error_occurred) continue;
+      const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+      if (!median && r.run_type != Run::RT_Iteration) continue;
+      const std::string name = baseName(r);
+      if (!median && medians_.count(name)) continue;
+      if (median) medians_.insert(name);
       Figure f;
       f.seconds = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
-      for (const auto& [name, c] : r.counters) f.counters[name] = c.value;
-      figures[r.benchmark_name()] = f;
+      for (const auto& [counter, c] : r.counters) f.counters[counter] = c.value;
+      figures[name] = f;
     }
     ConsoleReporter::ReportRuns(runs);
   }
   std::map<std::string, Figure> figures;
+
+ private:
+  // The registered name, without the repetition and aggregate suffixes.
+  static std::string baseName(const Run& r) {
+    return r.run_name.args.empty() ? r.run_name.function_name : r.run_name.function_name + "/" + r.run_name.args;
+  }
+  std::set<std::string> medians_;
 };
 
 // v with the given number of decimals.

@@ -71,9 +71,10 @@ void openWelfare(BenchHost& h, int milestones, bool hover) {
   TF::selTab = 0;
   TF::openPhucLoiOnReceive = true;
   TF::onPhucLoi(msg);
-  // Halfway down the list, so a long list is measured away from its start.
+  // Halfway down the list, so a long list is measured away from its start, and a third of a row past
+  // a row's top whatever the length, so every list shows the same rows' worth of it.
   TF::WelfareLayout l = TF::welfareLayout();
-  TF::scrollY = std::max(0, milestones * l.pitch - l.listH) / 2;
+  TF::scrollY = std::clamp(milestones / 2 * l.pitch + l.pitch / 3, 0, std::max(0, milestones * l.pitch - l.listH));
   if (!hover) return;
   // The first reward slot of the first row that is whole in the list area.
   for (int i = 0; i < milestones; ++i) {
@@ -98,9 +99,9 @@ void openNews(BenchHost& h, int lines) {
   TF::openBangTinOnReceive = true;
   TF::onBangTin(msg);
   hubFrame(h);  // the first paint wraps the article
-  // Halfway down the article.
+  // Halfway down the article, on a line's top whatever its length.
   TF::NewsLayout l = TF::newsLayout();
-  TF::scrollY = std::max(0, TF::newsContentHeight() - l.th) / 2;
+  TF::scrollY = std::clamp(lines / 2 * 12, 0, std::max(0, TF::newsContentHeight() - l.th));
   HostCanvas::onPointerMoved(l.tx + 10, l.ty + 10);
 }
 
