@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <asio.hpp>
 
+#include "host/net/HostFrame.h"
 #include "host/util/HostLog.h"
 #include "server/ServerPassword.h"
 #include "server/ServerSave.h"
 #include "server/ServerSession.h"
+#include "server/ServerTexts.h"
 
 struct GameServer::Net {
   asio::io_context io;
@@ -84,10 +86,19 @@ void GameServer::acceptNext() {
           sessions_[session.get()] = session;
         }
       }
-      if (session)
+      if (session) {
         session->start();
-      else
+      } else {
         HostLog::warn("connection refused: " + std::to_string(options_.maxSessions) + " clients already");
+        // A few bytes fit any fresh socket's buffer, so this tells the player why without waiting.
+        asio::error_code ignored;
+        s.non_blocking(true, ignored);
+        std::vector<uint8_t> bye;
+        ServerOut full = ServerMessages::loginFailed(ServerTexts::SERVER_FULL);
+        HostFrame::encode(full.cmd, full.payload, bye);
+        asio::write(s, asio::buffer(bye), ignored);
+        s.close(ignored);
+      }
     } else {
       HostLog::warn("accept failed: " + ec.message());
     }

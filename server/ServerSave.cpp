@@ -158,6 +158,14 @@ bool ServerSave::write(const std::string& path, const json& state, std::string& 
     ::unlink(tmp.c_str());
     return false;
   }
+  // The rename itself lives in the folder: flush it too, or a power cut may bring the old file back.
+  const size_t slash = path.find_last_of('/');
+  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
   return true;
 }
 

@@ -6,6 +6,19 @@
 #include "server/ServerPassword.h"
 #include "server/ServerTexts.h"
 
+namespace {
+
+// A client's text as it may appear in the log: cut, and without line breaks or other control bytes
+// that could forge log lines.
+std::string printable(const std::string& text, size_t maxBytes) {
+  std::string out = text.substr(0, maxBytes);
+  for (char& ch : out)
+    if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) ch = '?';
+  return out;
+}
+
+}  // namespace
+
 ServerSession::ServerSession(GameServer& server, asio::ip::tcp::socket socket)
     : server_(server), socket_(std::move(socket)), retry_(socket_.get_executor()) {
   asio::error_code ec;
@@ -75,7 +88,7 @@ void ServerSession::login(HostMessage& msg) {
   if (ok) entry = server_.world().enter(account);
   if (!entry) {
     ++loginFailures_;
-    HostLog::warn("client " + peer_ + ": login to account \"" + account.substr(0, o.maxAccountBytes) + "\" refused");
+    HostLog::warn("client " + peer_ + ": login to account \"" + printable(account, o.maxAccountBytes) + "\" refused");
     if (loginFailures_ >= o.maxLoginFailures) return close("too many failed logins", ServerTexts::LOGIN_TOO_MANY);
     return queue(ServerMessages::loginFailed(ServerTexts::LOGIN_WRONG));
   }

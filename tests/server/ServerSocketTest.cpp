@@ -320,3 +320,53 @@ TEST_F(Socket, UnsentMessagesAreDroppedOnRequestAndAClosedConnectionRefusesSends
   c.update();
   EXPECT_NE(c.state(), HostTcpConnection::State::Lost) << "a close on purpose is no loss";
 }
+
+TEST_F(Socket, OversizeFrameFromTheServerEndsTheConnectionAsLost) {
+  SilentPeer peer({0xE2, 0x00, 0x20, 0x00, 0x01});  // command -30 announcing 2 MiB + 1
+  HostTcpConnection c;
+  std::string why;
+  int connected = 0;
+  c.onLost = [&](const std::string& reason) { why = reason; };
+  c.onConnected = [&] { ++connected; };
+  c.connect("127.0.0.1", peer.port());  // the bad frame may end it before the test sees it connected
+  ASSERT_TRUE(waitUntil([&] {
+    c.update();
+    return !why.empty();
+  }));
+  EXPECT_EQ(connected, 1);
+  EXPECT_NE(why.find("bad frame"), std::string::npos) << why;
+  EXPECT_EQ(HostDispatcher::pendingCount(), 0u);
+}
+
+TEST_F(Socket, SendQueueIsBoundedAndClearingDropsWhatIsNotWrittenYet) {
+  SilentPeer peer;  // never reads: the socket's buffers fill, then the queue does
+  HostTcpOptions o;
+  o.maxQueuedMessages = 4;
+  HostTcpConnection c(o);
+  connect(c, peer.port());
+  HostMessage big(ServerCmd::NEWS, std::vector<uint8_t>(HostFrame::kMaxPayload, 7));
+  int sent = 0;
+  while (sent < 500 && c.send(big)) ++sent;
+  ASSERT_LT(sent, 500) << "the queue never filled";
+  EXPECT_LE(c.queuedMessages(), 4u);
+  c.clearSendingMessages();
+  EXPECT_LE(c.queuedMessages(), 1u) << "only a message already being written stays";
+  EXPECT_TRUE(c.send(big));
+  EXPECT_TRUE(c.isConnected());
+}
+
+TEST_F(Socket, AClientOverTheLimitIsToldTheServerIsFullAndTheOthersStay) {
+  ServerOptions o = testOptions();
+  o.maxSessions = 1;
+  TestServer s(content(), o);
+  RawClient first(s.port());
+  first.send(*loginMessage());
+  ASSERT_TRUE(first.waitFor(ServerCmd::PLAYER_INFO));
+  RawClient second(s.port());
+  auto full = second.waitFor(ServerCmd::LOGIN_FAILED);
+  ASSERT_TRUE(full);
+  EXPECT_EQ(decodeText(full->payload), ServerTexts::SERVER_FULL);
+  EXPECT_TRUE(second.closedByServer());
+  first.send(HostMessage(ServerCmd::NEWS));
+  EXPECT_TRUE(first.waitFor(ServerCmd::NEWS));
+}

@@ -180,6 +180,28 @@ bool RawClient::closedByServer(std::chrono::milliseconds timeout) {
       timeout);
 }
 
+SilentPeer::SilentPeer(std::vector<uint8_t> greeting) : greeting_(std::move(greeting)) {
+  asio::ip::tcp::endpoint ep(asio::ip::make_address("127.0.0.1"), 0);
+  acceptor_.open(ep.protocol());
+  acceptor_.bind(ep);
+  acceptor_.listen();
+  port_ = acceptor_.local_endpoint().port();
+  acceptor_.async_accept(socket_, [this](const asio::error_code& ec) {
+    if (!ec && !greeting_.empty())
+      asio::async_write(socket_, asio::buffer(greeting_), [](const asio::error_code&, size_t) {});
+  });
+  thread_ = std::thread([this] { io_.run(); });
+}
+
+SilentPeer::~SilentPeer() {
+  asio::post(io_, [this] {
+    asio::error_code ignored;
+    acceptor_.close(ignored);
+    socket_.close(ignored);
+  });
+  thread_.join();
+}
+
 std::vector<uint8_t> frame(int8_t cmd, const std::vector<uint8_t>& payload) {
   std::vector<uint8_t> out;
   HostFrame::encode(cmd, payload, out);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/net/HostFrame.h"
@@ -89,6 +90,23 @@ class RawClient {
   asio::ip::tcp::socket socket_{io_};
   HostFrameReader frames_;
   std::vector<HostMessagePtr> got_;
+};
+
+// A peer that accepts one connection, writes the given bytes and then neither reads nor closes, until
+// it is destroyed: a stuck or hostile server for the host connection.
+class SilentPeer {
+ public:
+  explicit SilentPeer(std::vector<uint8_t> greeting = {});
+  ~SilentPeer();
+  uint16_t port() const { return port_; }
+
+ private:
+  asio::io_context io_;
+  asio::ip::tcp::acceptor acceptor_{io_};
+  asio::ip::tcp::socket socket_{io_};
+  std::vector<uint8_t> greeting_;
+  uint16_t port_ = 0;
+  std::thread thread_;
 };
 
 std::vector<uint8_t> frame(int8_t cmd, const std::vector<uint8_t>& payload);
