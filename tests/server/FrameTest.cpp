@@ -41,10 +41,10 @@ TEST(HostFrame, HeaderIsCommandThenBigEndianLength) {
 }
 
 TEST(HostFrame, SplitAtEveryOffsetGivesTheSameMessages) {
-  const auto want = samples();
+  auto want = samples();
+  want[3].payload.resize(3000);  // big enough to span reads, small enough to sweep every offset
   const auto bytes = stream(want);
-  // Every two-piece split; the large payload makes a full sweep slow, so its middle is sampled.
-  for (size_t cut = 0; cut <= bytes.size(); cut += (cut > 40 && cut + 40 < bytes.size()) ? 997 : 1) {
+  for (size_t cut = 0; cut <= bytes.size(); ++cut) {
     HostFrameReader r;
     std::vector<HostMessagePtr> got;
     std::span<const uint8_t> all(bytes);
