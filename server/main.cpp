@@ -3,6 +3,7 @@
 #include <asio.hpp>
 #include <cstdlib>
 #include <iostream>
+#include <string>
 
 #include "host/util/HostLog.h"
 #include "server/GameServer.h"
@@ -25,8 +26,25 @@ int main(int argc, char** argv) {
   app.add_option("--save", options.savePath, "file that keeps the state across restarts");
   app.add_option("--demo-password", demoPassword,
                  "password of the accounts that have no hash of their own (or TORVANE_DEMO_PASSWORD)");
+  bool hashPassword = false;
+  app.add_flag("--hash-password", hashPassword,
+               "read a password from standard input, print its hash for accounts.json and exit");
   app.add_flag("--debug", HostLog::debugEnabled, "debug output");
   CLI11_PARSE(app, argc, argv);
+
+  if (hashPassword) {
+    std::string password;
+    std::getline(std::cin, password);
+    if (!ServerPassword::init() || password.empty()) {
+      std::cerr << "no password given\n";
+      return 1;
+    }
+    std::string hash = ServerPassword::hash(password);
+    ServerPassword::wipe(password);
+    if (hash.empty()) return 1;
+    std::cout << hash << "\n";
+    return 0;
+  }
 
   if (demoPassword.empty())
     if (const char* env = std::getenv("TORVANE_DEMO_PASSWORD")) demoPassword = env;

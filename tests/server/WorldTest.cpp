@@ -6,6 +6,7 @@
 
 #include "ServerTestSupport.h"
 #include "host/net/HostWriter.h"
+#include "server/ServerPassword.h"
 #include "server/ServerTexts.h"
 
 using namespace ServerTest;
@@ -369,4 +370,21 @@ TEST_F(World, SavedNumbersThatAreNotWholeOrDoNotFitRefuseTheSave) {
   ServerWorld other(content(), clock.fn());
   std::string error;
   EXPECT_FALSE(other.loadState(item, error));
+}
+
+TEST(WorldPasswords, AnAccountsOwnHashIsKeptAndOnlyHashlessAccountsTakeTheSetting) {
+  ServerPassword::init();
+  const std::string own = ServerPassword::hash("riêng", ServerPassword::Strength::Minimum);
+  nlohmann::json accounts = {{"accounts",
+                              {{{"name", "a"}, {"passwordHash", own}, {"character", {{"charId", 1}, {"name", "A"}}}},
+                               {{"name", "b"}, {"character", {{"charId", 2}, {"name", "B"}}}}}}};
+  ServerWorld world(content({{"accounts.json", accounts.dump()}}));
+  EXPECT_EQ(world.passwordHashOf("b"), std::string()) << "no setting yet: nobody can log in as b";
+  world.setSettingPasswordHash(ServerPassword::hash(kPassword, ServerPassword::Strength::Minimum));
+  EXPECT_TRUE(ServerPassword::verify(*world.passwordHashOf("a"), "riêng"));
+  EXPECT_FALSE(ServerPassword::verify(*world.passwordHashOf("a"), kPassword));
+  EXPECT_TRUE(ServerPassword::verify(*world.passwordHashOf("b"), kPassword));
+  EXPECT_FALSE(world.passwordHashOf("c"));
+  EXPECT_FALSE(ServerPassword::verify("", ""));
+  EXPECT_FALSE(ServerPassword::verify("$argon2id$garbled", kPassword));
 }
