@@ -52,6 +52,13 @@ bool HostPlayerControl::isSupported(int x, int y) {
   return false;
 }
 
+bool HostPlayerControl::hasGroundBelow(int x, int y) {
+  if (x < 0 || x >= HostTileMap::pixelWidth) return false;
+  for (int ty = std::max(0, y / HostTileMap::TILE_SIZE); ty < HostTileMap::tmh; ++ty)
+    if (isBlockingAt(x, ty * HostTileMap::TILE_SIZE)) return true;
+  return false;
+}
+
 int HostPlayerControl::exitAt(int x, int y) {
   const auto& exits = HostTileMap::waypoints;
   for (size_t i = 0; i < exits.size(); ++i)
@@ -197,8 +204,9 @@ void HostPlayerControl::update() {
     if ((blocked || atEdge) && !byKeys) stop();  // a tapped walk that cannot go on ends there
   }
 
-  // Up and down: gravity pulls until the feet meet a blocking tile or the map's bottom.
-  if (vy < 0 || !(isSupported(me->x, me->y) || me->y >= h - 1)) {
+  // Up and down: gravity pulls until the feet meet a blocking tile or the map's bottom. Over a
+  // column with nothing to land on (a map without terrain) the server's place stands.
+  if (vy < 0 || (!(isSupported(me->x, me->y) || me->y >= h - 1) && hasGroundBelow(me->x, me->y))) {
     vy = std::min(vy + kGravity, kMaxFall);
     for (int i = 0, n = std::abs(vy); i < n; ++i) {
       if (vy < 0) {
@@ -222,7 +230,7 @@ void HostPlayerControl::update() {
   } else {
     vy = 0;
   }
-  airborne = !(isSupported(me->x, me->y) || me->y >= h - 1) || vy < 0;
+  airborne = vy < 0 || (!(isSupported(me->x, me->y) || me->y >= h - 1) && hasGroundBelow(me->x, me->y));
 
   // Walking against the map's edge inside a side exit goes through it, once per push.
   if (atEdge && byKeys && !airborne) {

@@ -43,6 +43,8 @@ class HostPlayerControl {
   static bool isBlockingAt(int x, int y) { return HostTileMap::tileTypeAt(x, y, kBlocking); }
   // The feet (either side or the middle) rest on a blocking tile.
   static bool isSupported(int x, int y);
+  // A blocking tile lies under the feet somewhere in their column.
+  static bool hasGroundBelow(int x, int y);
   // Forgets the walk and the reports (a new map, a new character).
   static void reset();
 
