@@ -1,0 +1,76 @@
+// A steady frame of the game screen's world allocates nothing: the pictures are looked up once, the
+// map line is built when the map changes, and only what is on screen is visited. Counted with a
+// replaced global operator new, in a process of its own.
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "host/draw/HostGraphics.h"
+#include "host/ui/HostBagPage.h"
+#include "host/ui/HostChat.h"
+#include "host/ui/HostPanelPages.h"
+#include "tests/game/GameTestHost.h"
+
+namespace {
+std::atomic<bool> gCounting{false};
+std::atomic<long> gAllocations{0};
+}  // namespace
+
+void* operator new(std::size_t n) {
+  if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+struct SteadyHost : GameHost {
+  SteadyHost() {
+    HostItemTemplates::add({50, "Đậu thần", 101, "", 0});
+    HostGameScreen::npcs = {{7, 300, kGroundY, "Bà Lụa"}, {7, 1300, kGroundY, "Xa"}};
+    HostGameScreen::monsters = {{1, 1, 400, kGroundY, 5, 10, false}, {2, 1, 1350, kGroundY, 10, 10, false}};
+    HostGameScreen::itemsOnMap = {{1, 50, 250, kGroundY}, {2, 999, 260, kGroundY}};
+    me().hp = 30, me().hpMax = 100;
+    me().bag = {nullptr, std::make_shared<HostItem>()};
+    me().bag[1]->template_ = HostItemTemplates::get(50);
+    me().bag[1]->quantity = 7;
+    HostPanelPages::install(panel);
+  }
+  // Frames through the real loop on a backend that keeps nothing.
+  long allocationsOver(int n) {
+    frames(30);  // the camera settles, the pictures are looked up
+    gAllocations = 0;
+    gCounting = true;
+    for (int i = 0; i < n; ++i) {
+      HostCanvas::frame(quiet);
+      clock.advance(16);
+    }
+    gCounting = false;
+    return gAllocations.load();
+  }
+  NullBackend null;
+  HostGraphics quiet{null};
+};
+
+TEST(SteadyWorld, StandingStillAllocatesNothing) {
+  SteadyHost host;
+  EXPECT_EQ(host.allocationsOver(60), 0);
+}
+
+TEST(SteadyWorld, TheOpenChatFieldAllocatesNothing) {
+  SteadyHost host;
+  HostChatField::instance().startChat(HostGameScreen::instance, "");
+  HostCanvas::onTextInput("xin chào các bạn");
+  EXPECT_EQ(host.allocationsOver(60), 0);
+}
+
+TEST(SteadyWorld, TheOpenBagPageAllocatesNothing) {
+  SteadyHost host;
+  host.panel.setTypeMain();
+  host.panel.show();
+  EXPECT_EQ(host.allocationsOver(60), 0);
+}
+
+}  // namespace
