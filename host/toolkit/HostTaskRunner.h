@@ -66,7 +66,17 @@ class HostTaskRunner {
     Task::Handle handle;
     bool cancelled = false;
   };
+  // Owns the frames of the tasks still waiting, so they end with the process too.
+  struct TaskList : std::vector<Entry> {
+    TaskList() = default;
+    TaskList(const TaskList&) = delete;
+    TaskList& operator=(const TaskList&) = delete;
+    ~TaskList() {
+      for (Entry& e : *this)
+        if (e.handle) e.handle.destroy();
+    }
+  };
   static void resume(size_t index);
-  static inline std::vector<Entry> tasks_;  // running tasks in start order
+  static inline TaskList tasks_;  // running tasks in start order
   static inline Task::Handle current_{};    // the task being resumed
 };

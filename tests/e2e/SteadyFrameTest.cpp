@@ -80,5 +80,8 @@ TEST(ClientSteadyFrame, WelfarePanelWithPopupCostsNoTextureNoTextRenderNoAllocat
   EXPECT_EQ(gAllocations.load(), 0) << "allocations in 120 steady frames";
   long kb = residentKb();
   EXPECT_GT(kb, 0);
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+  // The sanitizers' shadow memory is not the client's.
   EXPECT_LT(kb, 100 * 1024) << "resident set " << kb << " kB";
+#endif
 }
