@@ -101,6 +101,9 @@ void HostBagPage::run(Command c) {
 }
 
 void HostBagPage::update(HostPanel& panel) {
+  // A menu left open when the panel closed (or another page showed) does not come back with it.
+  if (HostCanvas::frameTick - lastUpdateTick_ > 1) closeMenu();
+  lastUpdateTick_ = HostCanvas::frameTick;
   HostPanelPages::Layout l = HostPanelPages::layout(panel, kRowH);
   bool* keys = HostCanvas::keyPressed;
   if (menuItem) {

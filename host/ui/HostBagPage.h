@@ -47,4 +47,5 @@ class HostBagPage {
   // Quantity captions ("x12") by row, rebuilt when a row's quantity changes.
   static inline std::vector<std::string> quantityText_;
   static inline std::vector<int> quantityShown_;
+  static inline int lastUpdateTick_ = -2;  // HostCanvas::frameTick of the last update
 };

@@ -42,6 +42,11 @@ HostChatFieldView::Layout HostChatFieldView::layout() {
 
 std::string_view HostChatFieldView::fittingTail(std::string_view text, int maxWidth) {
   if (maxWidth <= 0) return {};
+  // Only the end can show: a very long text (a paste) is not measured whole, over and over.
+  if (size_t keep = static_cast<size_t>(maxWidth) * 3; text.size() > keep) {
+    text.remove_prefix(text.size() - keep);
+    while (!text.empty() && (static_cast<unsigned char>(text[0]) & 0xC0) == 0x80) text.remove_prefix(1);
+  }
   while (!text.empty() && textFont().widthOf(text) > maxWidth) {
     // Drop the first code point (a lead byte and its continuation bytes).
     size_t n = 1;

@@ -118,3 +118,17 @@ TEST(ChatField, ALongTextShowsItsEndWithinTheField) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ChatField, AHugePasteShowsItsEndOnly) {
+  std::string paste(200000, 'a');
+  paste += "ố cuối";
+  std::string_view shown = HostChatFieldView::fittingTail(paste, 300);
+  EXPECT_TRUE(shown.ends_with("ố cuối"));
+  EXPECT_LE(HostText::utf16Length(shown) * 6, 300);
+  EXPECT_GE(HostText::utf16Length(shown) * 6, 300 - 6);
+  EXPECT_TRUE(HostChatFieldView::fittingTail(paste, 0).empty());
+}
+
+}  // namespace

@@ -140,6 +140,20 @@ TEST(BagPage, TheMenuFollowsTheBagAndClosesOnATapElsewhereOrTheSoftKey) {
   EXPECT_EQ(host.count(HostCmd::ITEM_USE), 1);
 }
 
+TEST(BagPage, AMenuLeftOpenDoesNotComeBackWithThePanel) {
+  PanelHost host;
+  host.open(HostPanel::Page::Main);
+  host.tap(60, PanelHost::bagRowY(0));
+  ASSERT_TRUE(HostBagPage::menuItem);
+  host.key(HostKey::CODE_RIGHT_SOFT);  // closes the menu
+  host.tap(60, PanelHost::bagRowY(0));
+  host.panel.hideNow();
+  host.frames(3);
+  host.open(HostPanel::Page::Main);
+  EXPECT_FALSE(HostBagPage::menuItem);
+  EXPECT_EQ(host.backend.findText("Auto Mua"), nullptr);
+}
+
 TEST(BagPage, KeysChooseARowAndACommand) {
   PanelHost host;
   host.open(HostPanel::Page::Main);
