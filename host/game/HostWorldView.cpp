@@ -235,8 +235,10 @@ void HostWorldView::paint(HostGraphics& g) {
     if (offScreenX(sx)) continue;
     if (const HostItemTemplate* t = HostItemTemplates::get(it.templateId))
       HostSmallImage::draw(g, t->iconId, sx, sy, HostTransform::NONE, kBottomCentre);
-    else
+    else if (art.genericItem)
       g.drawImage(art.genericItem, sx, sy, kBottomCentre);
+    else
+      HostPopupFrame::paint(g, sx - 7, sy - 14, 14, 14, 0x8A7A5A, false);  // an item nobody knows
   }
 
   // Monsters, alive ones only, facing the player; a health bar once hurt.

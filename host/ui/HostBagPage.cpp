@@ -23,6 +23,17 @@ const std::string& unknownName() {
   return s;
 }
 
+// An item the template table does not know: the generic item picture, or a framed "?" without it.
+void paintUnknownIcon(HostGraphics& g, int cx, int cy) {
+  static const HostImage* img = HostCanvas::loadImage("/smallimage/generic_item.png");
+  if (img) {
+    g.drawImage(img, cx, cy, HostAnchor::CENTER);
+    return;
+  }
+  HostPopupFrame::paint(g, cx - 8, cy - 8, 16, 16, 0x8A7A5A, false);
+  HostFont::boldWhite.drawString(g, "?", cx, cy - HostFont::boldWhite.height() / 2, 2);
+}
+
 bool clickReleased() { return HostCanvas::pointerJustReleased && HostCanvas::pointerClick; }
 
 // The bag's slot of the menu's item, if the bag still holds that item (a new bag message replaces the
@@ -171,7 +182,10 @@ void HostBagPage::paint(HostGraphics& g, HostPanel& panel) {
     g.fillRect(l.listX, y + 1, l.listW, l.rowH - 2, focused ? 0x5A4A2A : 0x2E281E, 1.0f);
     int iconX = l.listX + 3 + kIcon / 2, iconY = y + l.rowH / 2;
     const HostItemTemplate* t = item->template_;
-    if (t) HostSmallImage::draw(g, t->iconId, iconX, iconY, 0, HostAnchor::CENTER);
+    if (t)
+      HostSmallImage::draw(g, t->iconId, iconX, iconY, 0, HostAnchor::CENTER);
+    else
+      paintUnknownIcon(g, iconX, iconY);
     int textY = y + (l.rowH - HostFont::boldWhite.height()) / 2;
     HostFont::boldWhite.drawString(g, t ? t->name : unknownName(), l.listX + kIcon + 8, textY, 0);
     auto k = static_cast<size_t>(i);

@@ -16,6 +16,7 @@ namespace {
 constexpr int kEdge = 20;      // px of the panel past its list rows (the gold edge and margins)
 constexpr int kListInset = 4;  // px between the panel's side and its rows
 constexpr uint32_t kPlate = 0x1E1A14;
+constexpr int kTitleY = 4;  // the title sits above the ornament of the panel's title band (y 18..26)
 
 bool clickReleased() { return HostCanvas::pointerJustReleased && HostCanvas::pointerClick; }
 
@@ -63,7 +64,7 @@ void paintMapTrans(HostGraphics& g, HostPanel& panel) {
 HostPanelPages::Layout HostPanelPages::layout(const HostPanel& panel, int rowH) {
   Layout l;
   l.w = panel.scrollWidth + kEdge;
-  l.titleY = (kTitleBand - HostFont::boldYellow.height()) / 2;
+  l.titleY = kTitleY;
   l.listX = kListInset;
   l.listY = kTitleBand + 4;
   l.listW = panel.scrollWidth + kEdge - 2 * kListInset - 4;
