@@ -14,8 +14,10 @@
 struct GameServer::Net {
   asio::io_context io;
   asio::executor_work_guard<asio::io_context::executor_type> work{io.get_executor()};
-  asio::ip::tcp::acceptor acceptor{io};
-  asio::steady_timer saveTimer{io};
+  // The acceptor and the save timer share one strand, so stop() closing them never races a handler.
+  asio::strand<asio::io_context::executor_type> strand{asio::make_strand(io)};
+  asio::ip::tcp::acceptor acceptor{strand};
+  asio::steady_timer saveTimer{strand};
 };
 
 GameServer::GameServer(ServerContent content, ServerOptions options, ServerWorld::Clock clock)
@@ -130,7 +132,7 @@ bool GameServer::saveNow(std::string& error) {
 void GameServer::stop() {
   if (!running_) return;
   running_ = false;
-  asio::post(net_->io, [this] {
+  asio::post(net_->strand, [this] {
     asio::error_code ignored;
     net_->acceptor.close(ignored);
     net_->saveTimer.cancel();
