@@ -52,7 +52,6 @@ const HostImage* mobImage(int templateId, int frame) {
 struct Fixed {
   const HostImage* top = nullptr;
   const HostImage* dirt = nullptr;
-  const HostImage* genericItem = nullptr;
   std::array<const HostImage*, 4> hero{};
   std::array<const HostImage*, 4> smoke{};
 };
@@ -62,7 +61,6 @@ const Fixed& fixed() {
     Fixed x;
     x.top = HostCanvas::loadImage("/tiles/ground_top.png");
     x.dirt = HostCanvas::loadImage("/tiles/dirt.png");
-    x.genericItem = HostCanvas::loadImage("/smallimage/generic_item.png");
     for (int i = 0; i < 4; ++i) {
       x.hero[static_cast<size_t>(i)] = HostCanvas::loadImage("/char/hero_" + std::to_string(i) + ".png");
       x.smoke[static_cast<size_t>(i)] = HostCanvas::loadImage("/effect/smoke_" + std::to_string(i) + ".png");
@@ -229,14 +227,12 @@ void HostWorldView::paint(HostGraphics& g) {
     nameAbove(g, n.name, sx, sy - (h ? h : HostPlayerControl::kBodyHeight), HostFont::boldGreen);
   }
 
-  // Items on the ground: the template's small image, or the generic item.
+  // Items on the ground: the template's small image, or a framed mark for a template nobody knows.
   for (const HostItemMap& it : HostGameScreen::itemsOnMap) {
     int sx = it.x - camX(), sy = it.y - camY();
     if (offScreenX(sx)) continue;
     if (const HostItemTemplate* t = HostItemTemplates::get(it.templateId))
       HostSmallImage::draw(g, t->iconId, sx, sy, HostTransform::NONE, kBottomCentre);
-    else if (art.genericItem)
-      g.drawImage(art.genericItem, sx, sy, kBottomCentre);
     else
       HostPopupFrame::paint(g, sx - 7, sy - 14, 14, 14, 0x8A7A5A, false);  // an item nobody knows
   }

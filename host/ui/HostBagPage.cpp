@@ -23,13 +23,8 @@ const std::string& unknownName() {
   return s;
 }
 
-// An item the template table does not know: the generic item picture, or a framed "?" without it.
+// An item the template table does not know (it has no small image): a framed "?".
 void paintUnknownIcon(HostGraphics& g, int cx, int cy) {
-  static const HostImage* img = HostCanvas::loadImage("/smallimage/generic_item.png");
-  if (img) {
-    g.drawImage(img, cx, cy, HostAnchor::CENTER);
-    return;
-  }
   HostPopupFrame::paint(g, cx - 8, cy - 8, 16, 16, 0x8A7A5A, false);
   HostFont::boldWhite.drawString(g, "?", cx, cy - HostFont::boldWhite.height() / 2, 2);
 }

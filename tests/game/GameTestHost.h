@@ -35,7 +35,6 @@ struct GameHost : TestHost {
     image("/mainimage/status_panel.png", 150, 46);
     image("/mainimage/auto_menu.png", 64, 20);
     image("/mainimage/panel_bg.png", 220, 360);
-    image("/smallimage/generic_item.png", 24, 24);
 
     HostTileMap::mapID = 1;
     HostTileMap::zoneID = 0;

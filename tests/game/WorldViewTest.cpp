@@ -108,7 +108,9 @@ TEST(WorldView, SkipsFiguresAndItemsOffScreen) {
   int icons = 0;
   for (const DrawCall* c : host.backend.ofKind(DrawCall::Icon)) icons += c->iconId == 101;
   EXPECT_EQ(icons, 1);
-  EXPECT_EQ(host.backend.images("/smallimage/generic_item.png").size(), 1u);  // the unknown template
+  int marks = 0;  // the unknown template's framed mark
+  for (const DrawCall& c : host.backend.calls) marks += c.kind == DrawCall::Fill && c.rgb == 0x8A7A5A;
+  EXPECT_EQ(marks, 1);
   EXPECT_NE(host.backend.findText("Bạn"), nullptr);
   EXPECT_EQ(host.backend.findText("Khuất"), nullptr);
 }
