@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -16,12 +17,26 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// One folder per process (parallel runs), on a memory file system when there is one.
+fs::path folder() {
+  static const fs::path dir = (fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path()) /
+                              ("torvane-fuzz-records-" + std::to_string(::getpid()));
+  return dir;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // One folder per process (parallel jobs), on a memory file system when there is one.
   static const fs::path dir = [] {
     fuzzQuiet();
-    fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-    return base / ("torvane-fuzz-records-" + std::to_string(::getpid()));
+    fs::path made = folder();  // made before the clean-up is registered, so it outlives it
+    std::atexit([] {
+      std::error_code ignored;
+      fs::remove_all(folder(), ignored);
+    });
+    return made;
   }();
   FuzzInput in(data, size);
   std::string key(in.text(in.take(static_cast<size_t>(in.u8() % 16))));

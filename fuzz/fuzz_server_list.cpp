@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -15,14 +16,29 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// One folder per process (parallel runs), on a memory file system when there is one.
+fs::path folder() {
+  static const fs::path dir = (fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path()) /
+                              ("torvane-fuzz-servers-" + std::to_string(::getpid()));
+  return dir;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const fs::path dir = [] {
     fuzzQuiet();
-    fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
     HostServerList::builtInList = "Torvane:127.0.0.1:14445:0,0,0";
     HostServerList::loadLanguage = [](int8_t) {};
     HostServerList::currentLanguage = [] { return int8_t{0}; };
-    return base / ("torvane-fuzz-servers-" + std::to_string(::getpid()));
+    fs::path made = folder();  // made before the clean-up is registered, so it outlives it
+    std::atexit([] {
+      std::error_code ignored;
+      fs::remove_all(folder(), ignored);
+    });
+    return made;
   }();
   std::string list(reinterpret_cast<const char*>(data), size);
   HostServerListData parsed = HostServerList::parse(list);
