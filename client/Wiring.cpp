@@ -5,6 +5,7 @@
 #include "features/TorvaneFeatures.h"
 #include "host/HostHooks.h"
 #include "host/input/HostCanvas.h"
+#include "host/ui/HostPanelPages.h"
 #include "screens/ScreenHooks.h"
 
 namespace Wiring {
@@ -22,7 +23,11 @@ void install() {
   // Automation: the toolkit's per-frame work, travel, jumps, boss lines, timed items, the hunter,
   // and its panel pages in front of the others.
   AutomationHooks::install();
-  if (HostCanvas::panel) AutomationHooks::installPanelPages(*HostCanvas::panel);
+  if (HostCanvas::panel) {
+    AutomationHooks::installPanelPages(*HostCanvas::panel);
+    // The bag and map-transport pages; the automation menu and the clan board keep their own.
+    HostPanelPages::install(*HostCanvas::panel);
+  }
 }
 
 }  // namespace Wiring
