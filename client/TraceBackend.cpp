@@ -83,6 +83,13 @@ void TraceBackend::clip(const HostRect& r) {
   write(j.dump());
 }
 
+void TraceBackend::iconDrawn(int iconId, int x, int y) {
+  if (inner_) inner_->iconDrawn(iconId, x, y);
+  auto j = event("icon");
+  j["id"] = iconId, j["x"] = x, j["y"] = y;
+  write(j.dump());
+}
+
 void TraceBackend::icon(int iconId, int x, int y, int transform, int anchor) {
   if (inner_) inner_->icon(iconId, x, y, transform, anchor);
   auto j = event("icon");

@@ -23,6 +23,7 @@ public:
             std::optional<FontRole> border) override;
   void clip(const HostRect& r) override;
   void icon(int iconId, int x, int y, int transform, int anchor) override;
+  void iconDrawn(int iconId, int x, int y) override;
 
   void sent(int cmd, const std::vector<uint8_t>& payload);
   // A message whose payload holds a secret (the login): its bytes are left out.

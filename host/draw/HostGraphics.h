@@ -36,6 +36,7 @@ public:
   void drawText(std::string_view text, int x, int y, int align, FontRole font, std::optional<FontRole> shadow,
                 std::optional<FontRole> border);
   void drawIcon(int iconId, int x, int y, int transform, int anchor);
+  void noteIcon(int iconId, int x, int y) { backend_->iconDrawn(iconId, x + tx_, y + ty_); }
 
   static int imageWidth(const HostImage* img) { return img ? img->width : 0; }
   static int imageHeight(const HostImage* img) { return img ? img->height : 0; }

@@ -8,6 +8,7 @@
 
 void HostSmallImage::draw(HostGraphics& g, int iconId, int x, int y, int transform, int anchor) {
   if (drawHook) {
+    g.noteIcon(iconId, x, y);
     drawHook(g, iconId, x, y, transform, anchor);
     return;
   }

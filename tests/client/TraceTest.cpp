@@ -50,3 +50,29 @@ TEST(Trace, WritesOneObjectPerEvent) {
   EXPECT_EQ(events[3]["hex"], "00000001");
   EXPECT_EQ(events[4]["len"], 40);
 }
+
+#include "host/ui/HostEffects.h"
+
+TEST(Trace, SmallImagesDrawnByTheCacheStillShowAsIcons) {
+  char* buf = nullptr;
+  size_t len = 0;
+  std::FILE* out = open_memstream(&buf, &len);
+  {
+    TraceBackend trace(nullptr, out);
+    HostGraphics g(trace);
+    g.beginFrame(640, 360);
+    g.translate(4, 6);
+    int hookCalls = 0;
+    HostSmallImage::drawHook = [&](HostGraphics&, int, int, int, int, int) { ++hookCalls; };
+    HostSmallImage::draw(g, 131, 10, 20, 0, 3);
+    HostSmallImage::drawHook = nullptr;
+    EXPECT_EQ(hookCalls, 1);
+  }
+  std::fclose(out);
+  auto j = nlohmann::json::parse(std::string(buf, len));
+  std::free(buf);
+  EXPECT_EQ(j["ev"], "icon");
+  EXPECT_EQ(j["id"], 131);
+  EXPECT_EQ(j["x"], 14);
+  EXPECT_EQ(j["y"], 26);
+}
