@@ -414,15 +414,23 @@ ClientApp::Stats ClientApp::stats() const {
 bool ClientApp::inject(int8_t cmd, const std::vector<uint8_t>& payload, std::string& error) {
   Impl& s = *impl_;
   HostCharacter* me = HostCharacter::me();
-  if (!s.server) {
-    error = "inject needs the embedded dev server";
-    return false;
-  }
   if (!me) {
     error = "not logged in yet";
     return false;
   }
-  s.server->deliver(me->charId, ServerOut{cmd, payload});
+  if (s.server) {
+    s.server->deliver(me->charId, ServerOut{cmd, payload});
+  } else {
+    // A remote dev server started with --dev-control sends it back on request.
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string words = "inject " + std::to_string(cmd) + " ";
+    for (uint8_t b : payload) words += {digits[b >> 4], digits[b & 15]};
+    if (!s.connection->isConnected()) {
+      error = "not connected";
+      return false;
+    }
+    HostGameMessages::sendDevControl(words);
+  }
   // Wait (in real time, bounded) until it has come back over the socket and is queued.
   for (int i = 0; i < 2000 && HostDispatcher::pendingCount() == 0; ++i) SDL_Delay(1);
   return true;
@@ -445,8 +453,29 @@ bool ClientApp::screenshot(const std::string& name, std::string& error) {
 }
 
 bool ClientApp::serverCommand(const std::string& words, std::string& error) {
-  error = "server commands are not available: " + words;
-  return false;
+  Impl& s = *impl_;
+  HostCharacter* me = HostCharacter::me();
+  if (!me) {
+    error = "not logged in yet";
+    return false;
+  }
+  if (s.server) {
+    std::string reply;
+    if (!s.server->control(words, me->charId, reply)) {
+      error = reply;
+      return false;
+    }
+  } else {
+    if (!s.connection->isConnected()) {
+      error = "not connected";
+      return false;
+    }
+    HostGameMessages::sendDevControl(words);
+  }
+  // What the command sends arrives over the socket; wait for it (real time, bounded) so the next
+  // script line sees it queued. Commands that send this client nothing end the wait at the bound.
+  for (int i = 0; i < 200 && HostDispatcher::pendingCount() == 0; ++i) SDL_Delay(1);
+  return true;
 }
 
 int ClientApp::keyFromName(const std::string& name) {
