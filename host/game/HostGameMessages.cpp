@@ -6,6 +6,9 @@
 #include "host/game/HostTileMap.h"
 #include "host/net/HostDispatcher.h"
 #include "host/net/HostRequests.h"
+#include "host/input/HostCanvas.h"
+#include "host/text/HostText.h"
+#include "host/toolkit/HostModTools.h"
 #include "host/ui/HostInfo.h"
 #include "host/util/HostLog.h"
 
@@ -38,7 +41,12 @@ void HostGameMessages::registerHandlers() {
   HostDispatcher::registerHandler(HostGameCmd::INFO, onInfo);
   HostDispatcher::registerHandler(HostGameCmd::POSITION, onPosition);
   HostDispatcher::registerHandler(HostGameCmd::MAP_ITEM_REMOVED, onMapItemRemoved);
+  HostDispatcher::registerHandler(HostGameCmd::VIP_CHAT, onVipChat);
+  HostDispatcher::registerHandler(HostGameCmd::MAGIC_TREE, onMagicTree);
+  HostDispatcher::registerHandler(HostGameCmd::CAPTCHA, onCaptcha);
+  HostDispatcher::registerHandler(HostGameCmd::DEV_CONTROL, onDevControlReply);
   HostDispatcher::mapLoader = [](int) { HostGameScreen::loadCamera(true, -1, -1); };
+  if (!HostModTools::requestReturnHome) HostModTools::requestReturnHome = sendReturnHome;
 }
 
 void HostGameMessages::sendLogin(const std::string& account, const std::string& password) {
@@ -191,4 +199,64 @@ void HostGameMessages::onMapItemRemoved(HostMessage& msg) {
   int id = msg.reader().readShort();
   auto& items = HostGameScreen::itemsOnMap;
   std::erase_if(items, [id](const HostItemMap& it) { return it.itemMapID == id; });
+}
+
+void HostGameMessages::onVipChat(HostMessage& msg) {
+  std::string line = HostText::sanitizeUtf8(msg.reader().readUTF());
+  HostModTools::onVipChat(line);
+}
+
+void HostGameMessages::onMagicTree(HostMessage& msg) {
+  HostReader& r = msg.reader();
+  bool updating = r.readBoolean();
+  int beans = r.readUnsignedByte();
+  HostGameScreen::magicTree.isUpdating = updating;
+  HostGameScreen::magicTree.beans = beans;
+}
+
+void HostGameMessages::onCaptcha(HostMessage& msg) {
+  HostReader& r = msg.reader();
+  int step = r.readByte();
+  switch (step) {
+    case 0: {
+      std::string path = r.readUTF();
+      // A picture the client does not have is not drawn; the creature and the keys still show.
+      HostGameScreen::captchaImage = HostCanvas::loadImage(path);
+      HostGameScreen::captchaInput = "-----";
+      HostGameScreen::captchaMob = true;
+      break;
+    }
+    case 1:
+      if (HostGameScreen::captchaMob && onCaptchaAttack) onCaptchaAttack();
+      break;
+    case 2:
+      if (!HostGameScreen::captchaMob) break;
+      if (onCaptchaSolved)
+        onCaptchaSolved();
+      else
+        HostGameScreen::captchaMob = false;
+      break;
+    default:
+      throw HostReadError("captcha: unknown step " + std::to_string(step));
+  }
+}
+
+void HostGameMessages::onDevControlReply(HostMessage& msg) {
+  HostReader& r = msg.reader();
+  lastControlOk = r.readBoolean();
+  lastControlReply = HostText::sanitizeUtf8(r.readUTF());
+  if (lastControlOk)
+    HostLog::info("server control: " + lastControlReply);
+  else
+    HostLog::warn("server control refused: " + lastControlReply);
+}
+
+void HostGameMessages::sendReturnHome() {
+  HostRequests::instance().send(std::make_unique<HostMessage>(HostGameCmd::RETURN_HOME));
+}
+
+void HostGameMessages::sendDevControl(const std::string& words) {
+  auto m = std::make_unique<HostMessage>(HostGameCmd::DEV_CONTROL);
+  m->writer().writeUTF(words);
+  HostRequests::instance().send(std::move(m));
 }

@@ -20,6 +20,11 @@ constexpr int8_t MAP_INFO = -24;
 constexpr int8_t INFO = -25;
 constexpr int8_t POSITION = -8;
 constexpr int8_t MAP_ITEM_REMOVED = -19;
+constexpr int8_t VIP_CHAT = -26;     // str line
+constexpr int8_t MAGIC_TREE = -34;   // bool upgrading, u8 beans
+constexpr int8_t CAPTCHA = -76;      // s8 step: 0 show (str picture path), 1 attack, 2 solved
+constexpr int8_t RETURN_HOME = -15;  // request: a dead character is sent home
+constexpr int8_t DEV_CONTROL = -120; // request: str words; answer: bool ok, str reply
 }  // namespace HostGameCmd
 
 class HostGameMessages {
@@ -38,6 +43,16 @@ public:
   static void onInfo(HostMessage& msg);
   static void onPosition(HostMessage& msg);
   static void onMapItemRemoved(HostMessage& msg);
+  // Every VIP chat line goes to the toolkit (boss lines).
+  static void onVipChat(HostMessage& msg);
+  static void onMagicTree(HostMessage& msg);
+  static void onCaptcha(HostMessage& msg);
+  static void onDevControlReply(HostMessage& msg);
+
+  // The return-to-town request of a dead character (the toolkit's requestReturnHome).
+  static void sendReturnHome();
+  // A dev control command for a server started to accept them.
+  static void sendDevControl(const std::string& words);
 
   // An item record: s16 template, s32 quantity, str info, str content, u8 option count, options (u8 id,
   // s32 param). Options are added as they are read, so a hostile count fails at the end of the bytes.
@@ -48,4 +63,10 @@ public:
   // Runs after a map has been entered (the game screen is shown by the client).
   static inline std::function<void()> onMapEntered;
   static inline std::function<void(const std::string&)> onLoginRefused;
+  // The captcha creature's attack and burst (set by the client to the creature's flags). Without a
+  // burst handler a solved captcha simply stops being shown.
+  static inline std::function<void()> onCaptchaAttack;
+  static inline std::function<void()> onCaptchaSolved;
+  static inline bool lastControlOk = false;   // the last dev control answer
+  static inline std::string lastControlReply;
 };
