@@ -18,6 +18,7 @@ struct GameServer::Net {
   asio::strand<asio::io_context::executor_type> strand{asio::make_strand(io)};
   asio::ip::tcp::acceptor acceptor{strand};
   asio::steady_timer saveTimer{strand};
+  asio::steady_timer bossTimer{strand};
 };
 
 GameServer::GameServer(ServerContent content, ServerOptions options, ServerWorld::Clock clock)
@@ -66,6 +67,7 @@ bool GameServer::start(std::string& error) {
   stopping_ = false;
   acceptNext();
   scheduleSave();
+  scheduleBoss();
   int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   int n = options_.threads > 0 ? std::min(options_.threads, cores) : cores;
   for (int i = 0; i < n; ++i) threads_.emplace_back([this] { net_->io.run(); });
@@ -119,6 +121,34 @@ void GameServer::scheduleSave() {
   });
 }
 
+void GameServer::scheduleBoss() {
+  if (options_.bossIntervalMs <= 0) return;
+  net_->bossTimer.expires_after(std::chrono::milliseconds(options_.bossIntervalMs));
+  net_->bossTimer.async_wait([this](const asio::error_code& ec) {
+    if (ec) return;
+    std::string line = world_->nextBossLine();
+    if (!line.empty()) apply(world_->vipToAll(line));
+    scheduleBoss();
+  });
+}
+
+void GameServer::apply(ServerReply&& reply) {
+  for (const auto& [id, m] : reply.others) deliver(id, m);
+}
+
+bool GameServer::control(const std::string& words, int charId, std::string& reply) {
+  ServerWorld::ControlResult r = world_->control(charId, words);
+  reply = r.reply;
+  if (!r.ok) {
+    HostLog::warn("dev control \"" + words.substr(0, 200) + "\" refused: " + r.reply);
+    return false;
+  }
+  HostLog::info("dev control: " + r.reply);
+  for (auto& m : r.out.self) deliver(charId, m);
+  apply(std::move(r.out));
+  return true;
+}
+
 bool GameServer::saveNow(std::string& error) {
   if (options_.savePath.empty()) return true;
   std::lock_guard lock(saveMutex_);
@@ -136,6 +166,7 @@ void GameServer::stop() {
     asio::error_code ignored;
     net_->acceptor.close(ignored);
     net_->saveTimer.cancel();
+    net_->bossTimer.cancel();
   });
   std::vector<std::shared_ptr<ServerSession>> all;
   {

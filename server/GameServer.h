@@ -23,6 +23,8 @@ struct ServerOptions {
   int maxLoginFailures = 3;          // per connection, then it is closed
   size_t maxAccountBytes = 64;
   size_t maxPasswordBytes = 256;
+  bool devControl = false;      // accept control requests (-120) from loopback peers
+  int64_t bossIntervalMs = 0;   // a boss line on the VIP chat this often; 0: none
 };
 
 class ServerSession;
@@ -45,6 +47,11 @@ class GameServer {
   const ServerOptions& options() const { return options_; }
   // Writes the state now when it changed; false with the reason when writing failed.
   bool saveNow(std::string& error);
+  // Runs one dev control command (ServerWorld::control) for charId and delivers what it sends; the
+  // embedded server's in-process entry. False with the reason in reply when the command failed.
+  bool control(const std::string& words, int charId, std::string& reply);
+  // Runs for every session's messages: sends reply through deliver and to the given session.
+  void apply(ServerReply&& reply);
 
   // For the sessions (any thread).
   void deliver(int charId, const ServerOut& msg);
@@ -58,6 +65,7 @@ class GameServer {
   struct Net;
   void acceptNext();
   void scheduleSave();
+  void scheduleBoss();
 
   ServerOptions options_;
   std::unique_ptr<ServerWorld> world_;

@@ -1,6 +1,7 @@
 // Loading and checking the dev server's content files.
 #include "server/ServerContent.h"
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -194,6 +195,22 @@ void readMaps(const json& doc, const std::map<int, ServerMonsterTemplate>& monst
     c.maps[m.id] = std::move(m);
   }
   if (c.maps.empty()) throw ContentError("maps.json: no map");
+  const json& capsuleMaps = array(doc, "capsuleMaps", "maps.json", kMaxCount - 1, false);
+  for (const json& id : capsuleMaps) {
+    if (!id.is_number_integer() || !c.maps.count(id.get<int>()))
+      throw ContentError("maps.json capsuleMaps: " + id.dump() + " is not a map id");
+    c.capsuleMaps.push_back(id.get<int>());
+  }
+  if (auto t = doc.find("magicTree"); t != doc.end()) {
+    const json& tj = object(*t, "maps.json magicTree");
+    c.treeBeanItem = integer(tj, "beanItemId", "maps.json magicTree", 0, kMaxShort);
+    c.treeMaxBeans = integer(tj, "maxBeans", "maps.json magicTree", 1, 255, 5);
+    c.treeGrowSeconds = integer(tj, "growSeconds", "maps.json magicTree", 1, 86400, 60);
+  }
+  for (const char* key : {"capsuleVipItemId", "capsuleNormalItemId"}) {
+    int id = integer(doc, key, "maps.json", -1, kMaxShort, -1);
+    if (id >= 0) c.capsuleItems.push_back(id);
+  }
   for (const auto& [id, m] : c.maps)
     for (const auto& ex : m.exits)
       if (!c.maps.count(ex.toMap))
@@ -209,6 +226,19 @@ void readMonsters(const json& doc, ServerContent& c) {
     ServerMonsterTemplate t{integer(e, "templateId", w, 0, kMaxShort), text(e, "name", w),
                             integer(e, "hp", w, 1, 2'000'000'000), flag(e, "super", w, false)};
     c.monsters[t.templateId] = std::move(t);
+  }
+}
+
+void readBosses(const json& doc, ServerContent& c) {
+  const json& list = array(doc, "bosses", "monsters.json", 1000, false);
+  for (size_t i = 0; i < list.size(); ++i) {
+    std::string w = "monsters.json bosses[" + std::to_string(i) + "]";
+    const json& e = object(list[i], w);
+    ServerBoss b{text(e, "name", w), integer(e, "map", w, 0, kMaxShort), integer(e, "zone", w, 0, 99, 0)};
+    auto m = c.maps.find(b.map);
+    if (m == c.maps.end()) throw ContentError(w + ": unknown map " + std::to_string(b.map));
+    if (b.zone >= m->second.zones) throw ContentError(w + ": map " + std::to_string(b.map) + " has no such zone");
+    c.bosses.push_back(std::move(b));
   }
 }
 
@@ -345,8 +375,10 @@ std::optional<ServerContent> ServerContent::fromTexts(const std::map<std::string
                                                       std::string& error) {
   try {
     ServerContent c;
-    readMonsters(parse(files, "monsters.json", true), c);
+    json monsters = parse(files, "monsters.json", true);
+    readMonsters(monsters, c);
     readMaps(parse(files, "maps.json", true), c.monsters, c);
+    readBosses(monsters, c);
     readWelfare(parse(files, "welfare.json", true), c);
     readNews(parse(files, "news.json", true), c);
     readAccounts(parse(files, "accounts.json", true), c);
@@ -393,6 +425,10 @@ const ServerMilestone* ServerContent::milestone(int g, const ServerWelfareTab** 
     g -= static_cast<int>(t.mocs.size());
   }
   return nullptr;
+}
+
+bool ServerContent::isCapsule(int templateId) const {
+  return std::find(capsuleItems.begin(), capsuleItems.end(), templateId) != capsuleItems.end();
 }
 
 std::string ServerContent::itemName(int templateId) const {

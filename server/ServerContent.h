@@ -100,6 +100,13 @@ struct ServerArticle {
   std::string text;
 };
 
+// A boss of the announcements on the VIP chat: where it appears.
+struct ServerBoss {
+  std::string name;
+  int map = 0;
+  int zone = 0;
+};
+
 struct ServerItemEffect {
   int templateId = 0;
   int hpPercent = 0;  // of the maximum, restored on use
@@ -122,6 +129,9 @@ struct ServerCharacter {
   std::map<std::pair<int, int>, int> claimed;  // (tab id, milestone id) -> times received or bought
   int loginDays = 0;
   int64_t lastLoginDay = -1;  // days since the Unix epoch (UTC)
+  int treeBeans = 3;          // beans on the magic tree at treeGrownAtMs
+  int64_t treeGrownAtMs = 0;  // when treeBeans was counted; the tree grows from there
+  int capsuleReturnMap = -1;  // the map a capsule last left from; -1 none
 };
 
 struct ServerAccount {
@@ -139,6 +149,15 @@ struct ServerContent {
   std::vector<ServerAccount> accounts;
   std::map<int, ServerItemEffect> effects;
   std::map<int, std::string> itemNames;  // from items.json when present
+  std::vector<int> capsuleMaps;           // maps a capsule's list offers (maps.json "capsuleMaps")
+  std::vector<int> capsuleItems;          // item templates that are capsules (maps.json capsule item ids)
+  std::vector<ServerBoss> bosses;         // announced in turn on the VIP chat (monsters.json "bosses")
+  // The magic tree at home (maps.json "magicTree"): what it bears, how many, how fast.
+  int treeBeanItem = -1;  // item template of its beans; -1: no tree
+  int treeMaxBeans = 5;
+  int treeGrowSeconds = 60;  // per bean
+
+  bool isCapsule(int templateId) const;
 
   // Reads every file of dir. A missing optional file (items.json, effects.json) is logged and
   // skipped; a missing or malformed required file, or content that breaks a limit of the wire

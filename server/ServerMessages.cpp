@@ -265,3 +265,83 @@ ServerOut ServerMessages::news(const ServerContent& content) {
   }
   return o;
 }
+
+ServerOut ServerMessages::vipChat(const std::string& line) { return textMessage(ServerCmd::VIP_CHAT, line); }
+
+ServerOut ServerMessages::magicTree(bool updating, int beans) {
+  ServerOut o{ServerCmd::MAGIC_TREE, {}};
+  HostWriter w(o.payload);
+  w.writeBoolean(updating);
+  w.writeByte(std::clamp(beans, 0, 255));
+  return o;
+}
+
+ServerOut ServerMessages::mapTransList(const std::vector<std::string>& entries) {
+  ServerOut o{ServerCmd::MAP_SELECT, {}};
+  HostWriter w(o.payload);
+  int n = count8(entries.size());
+  w.writeByte(n);
+  for (int i = 0; i < n; ++i) w.writeUTF(entries[static_cast<size_t>(i)]);
+  return o;
+}
+
+namespace {
+
+void writeClanRecord(HostWriter& w, const ServerClanMessage& m) {
+  w.writeByte(m.type);
+  w.writeInt(m.id);
+  w.writeInt(m.playerId);
+  w.writeUTF(m.playerName);
+  w.writeByte(m.role);
+  // The client adds 1 000 000 000 back.
+  w.writeInt(clampInt(m.timeSec - 1'000'000'000));
+  switch (m.type) {
+    case 0:
+      w.writeUTF(m.text);
+      w.writeByte(m.color);
+      break;
+    case 1:
+      w.writeByte(std::clamp(m.received, 0, 127));
+      w.writeByte(std::clamp(m.asked, 0, 127));
+      w.writeByte(m.upToTop ? 1 : 0);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+ServerOut ServerMessages::clanMessage(const ServerClanMessage& m) {
+  ServerOut o{ServerCmd::CLAN_MESSAGE, {}};
+  HostWriter w(o.payload);
+  w.writeByte(0);
+  writeClanRecord(w, m);
+  return o;
+}
+
+ServerOut ServerMessages::clanHistory(const std::vector<ServerClanMessage>& newestFirst) {
+  ServerOut o{ServerCmd::CLAN_MESSAGE, {}};
+  HostWriter w(o.payload);
+  w.writeByte(1);
+  size_t n = std::min<size_t>(newestFirst.size(), 32767);
+  w.writeShort(static_cast<int>(n));
+  for (size_t i = 0; i < n; ++i) writeClanRecord(w, newestFirst[i]);
+  return o;
+}
+
+ServerOut ServerMessages::captcha(int step, const std::string& picturePath) {
+  ServerOut o{ServerCmd::CAPTCHA, {}};
+  HostWriter w(o.payload);
+  w.writeByte(step);
+  if (step == 0) w.writeUTF(picturePath);
+  return o;
+}
+
+ServerOut ServerMessages::devControlReply(bool ok, const std::string& text) {
+  ServerOut o{ServerCmd::DEV_CONTROL, {}};
+  HostWriter w(o.payload);
+  w.writeBoolean(ok);
+  w.writeUTF(text);
+  return o;
+}

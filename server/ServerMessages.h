@@ -21,6 +21,8 @@ constexpr int8_t ITEM_USE = -43;
 constexpr int8_t MAP_SELECT = -91;
 constexpr int8_t TRANSPORT = -105;  // also server to client: the trip starts
 constexpr int8_t CHANGE_ZONE = 21;
+constexpr int8_t RETURN_HOME = -15;   // a dead character asks to be sent home
+constexpr int8_t DEV_CONTROL = -120;  // also server to client: the control's answer
 constexpr int8_t WELFARE = 103;  // also server to client: the welfare data
 constexpr int8_t NEWS = 104;     // also server to client: the news data
 constexpr int8_t CLAIM = 105;
@@ -34,7 +36,25 @@ constexpr int8_t MAP_INFO = -24;
 constexpr int8_t INFO = -25;
 constexpr int8_t POSITION = -8;
 constexpr int8_t MAP_ITEM_REMOVED = -19;
+constexpr int8_t VIP_CHAT = -26;
+constexpr int8_t CLAN_MESSAGE = -51;
+constexpr int8_t CAPTCHA = -76;
+// MAGIC_TREE (-34) and MAP_SELECT (-91) also go server to client: the tree's state, the capsule's list.
 }  // namespace ServerCmd
+
+// One entry of the clan's message board as the server keeps it.
+struct ServerClanMessage {
+  int type = 0;  // 0 chat, 1 bean request, 2 join request
+  int id = 0;
+  int playerId = 0;
+  std::string playerName;
+  int role = 2;
+  int64_t timeSec = 0;  // Unix seconds
+  std::string text;     // chat
+  int color = 0;        // chat: non-zero = red
+  int received = 0, asked = 0;  // bean request
+  bool upToTop = false;
+};
 
 struct ServerOut {
   int8_t cmd = 0;
@@ -66,6 +86,17 @@ ServerOut transportStart(int seconds, int type);
 // milestone of one tab.
 ServerOut welfare(const ServerContent& content, const ServerCharacter& c);
 ServerOut news(const ServerContent& content);
+ServerOut vipChat(const std::string& line);
+ServerOut magicTree(bool updating, int beans);
+// The map-transport list: u8 count, then the entries' texts.
+ServerOut mapTransList(const std::vector<std::string>& entries);
+// -51 kind 0 (one new message).
+ServerOut clanMessage(const ServerClanMessage& m);
+// -51 kind 1: the board, newest first (at most 32767 entries).
+ServerOut clanHistory(const std::vector<ServerClanMessage>& newestFirst);
+// Captcha steps: 0 shows the creature with the picture at picturePath, 1 its attack, 2 solved.
+ServerOut captcha(int step, const std::string& picturePath);
+ServerOut devControlReply(bool ok, const std::string& text);
 
 // The progress that a tab counts, for this character.
 int64_t progressOf(const ServerWelfareTab& tab, const ServerCharacter& c);

@@ -87,7 +87,10 @@ json ServerSave::toJson(const ServerCharacter& c) {
           {"bag", std::move(bag)},
           {"claimed", claimed},
           {"loginDays", c.loginDays},
-          {"lastLoginDay", c.lastLoginDay}};
+          {"lastLoginDay", c.lastLoginDay},
+          {"treeBeans", c.treeBeans},
+          {"treeGrownAtMs", c.treeGrownAtMs},
+          {"capsuleReturnMap", c.capsuleReturnMap}};
 }
 
 void ServerSave::fromJson(const json& j, ServerCharacter& c) {
@@ -110,6 +113,10 @@ void ServerSave::fromJson(const json& j, ServerCharacter& c) {
   n.bagSize = whole<int>(j.at("bagSize"));
   n.loginDays = whole<int>(j.at("loginDays"));
   n.lastLoginDay = whole<int64_t>(j.at("lastLoginDay"));
+  // Saved by later versions only.
+  if (j.contains("treeBeans")) n.treeBeans = std::clamp(whole<int>(j.at("treeBeans")), 0, 255);
+  if (j.contains("treeGrownAtMs")) n.treeGrownAtMs = whole<int64_t>(j.at("treeGrownAtMs"));
+  if (j.contains("capsuleReturnMap")) n.capsuleReturnMap = whole<int>(j.at("capsuleReturnMap"));
   if (n.bagSize < 1 || n.bagSize > 255 || n.hpMax < 1 || n.mpMax < 1 || n.gem < 0 || n.gemLocked < 0 || n.coin < 0)
     throw std::runtime_error("saved character " + std::to_string(c.charId) + " out of range");
   n.hp = std::clamp(n.hp, 0, n.hpMax);

@@ -24,6 +24,7 @@ ServerSession::ServerSession(GameServer& server, asio::ip::tcp::socket socket)
   asio::error_code ec;
   auto ep = socket_.remote_endpoint(ec);
   peer_ = ec ? std::string("unknown peer") : ep.address().to_string() + ":" + std::to_string(ep.port());
+  loopback_ = !ec && ep.address().is_loopback();
   socket_.set_option(asio::ip::tcp::no_delay(true), ec);
 }
 
@@ -59,6 +60,7 @@ void ServerSession::onMessage(HostMessage& msg) {
     return queue(ServerMessages::info(ServerTexts::NOT_LOGGED_IN));
   }
   try {
+    if (cmd == ServerCmd::DEV_CONTROL) return devControl(msg);
     apply(server_.world().handle(charId_, cmd, msg.reader()), cmd);
   } catch (const HostReadError& e) {
     HostLog::warn("client " + peer_ + ": malformed request " + std::to_string(cmd) + " refused: " + e.what());
@@ -97,6 +99,21 @@ void ServerSession::login(HostMessage& msg) {
     old->close("the account logged in elsewhere", ServerTexts::LOGIN_ELSEWHERE);
   HostLog::info("client " + peer_ + ": logged in as character " + std::to_string(entry->charId));
   apply(std::move(entry->reply), ServerCmd::LOGIN);
+}
+
+void ServerSession::devControl(HostMessage& msg) {
+  std::string words = msg.reader().readUTF();
+  // Control lets a client make the server do anything to its character: only a server started for
+  // it, and only for a program on the same machine.
+  if (!server_.options().devControl || !loopback_) {
+    HostLog::warn("client " + peer_ + ": dev control refused (" +
+                  (server_.options().devControl ? "not a loopback peer" : "not enabled") + ")");
+    return queue(ServerMessages::devControlReply(false, ServerTexts::CONTROL_REFUSED));
+  }
+  ServerWorld::ControlResult r = server_.world().control(charId_, words);
+  HostLog::info("client " + peer_ + ": dev control \"" + printable(words, 200) + "\": " + printable(r.reply, 200));
+  if (r.ok) apply(std::move(r.out), ServerCmd::DEV_CONTROL);
+  queue(ServerMessages::devControlReply(r.ok, r.reply));
 }
 
 void ServerSession::apply(ServerReply&& reply, int8_t cmd) {

@@ -30,6 +30,7 @@ class ServerSession : public std::enable_shared_from_this<ServerSession> {
   void readNext();
   void onMessage(HostMessage& msg);
   void login(HostMessage& msg);
+  void devControl(HostMessage& msg);
   void apply(struct ServerReply&& reply, int8_t cmd);
   void queue(const ServerOut& msg);
   void writeNext();
@@ -39,6 +40,7 @@ class ServerSession : public std::enable_shared_from_this<ServerSession> {
   asio::ip::tcp::socket socket_;
   asio::steady_timer retry_;
   std::string peer_;
+  bool loopback_ = false;  // the peer is on this machine
   HostFrameReader frames_;
   std::array<uint8_t, 16 * 1024> readBuf_{};
   std::vector<HostMessagePtr> received_;

@@ -32,4 +32,22 @@ inline constexpr const char* MILESTONE_SOLD_OUT = "Bạn đã mua hết lượt 
 inline constexpr const char* NOT_ENOUGH_COIN = "Bạn không đủ Coin";
 inline constexpr const char* MILESTONE_CLAIMED = "Nhận thưởng thành công";
 inline constexpr const char* MILESTONE_BOUGHT = "Mua thành công";
+inline constexpr const char* DEAD = "Bạn đã bị hạ gục, hãy về nhà";
+inline constexpr const char* KILLED = "Bạn đã bị hạ gục";
+inline constexpr const char* NOT_DEAD = "Bạn vẫn còn sống";
+inline constexpr const char* RETURNED_HOME = "Bạn đã được đưa về nhà";
+inline constexpr const char* TREE_NOT_HOME = "Bạn cần về nhà để thu hoạch đậu";
+inline constexpr const char* TREE_EMPTY = "Cây đậu thần chưa có hạt";
+inline constexpr const char* TREE_HARVESTED = "Bạn thu hoạch được ";  // + count + TREE_BEANS
+inline constexpr const char* TREE_BEANS = " hạt đậu";
+inline constexpr const char* NO_CAPSULE_LIST = "Bạn chưa mở danh sách dịch chuyển";
+inline constexpr const char* CAPSULE_RETURN = "Về chỗ cũ: ";  // + the map's name
+inline constexpr const char* CONTROL_REFUSED = "Lệnh điều khiển không được phép";
+// Boss announcements: a five-character lead-in, then the boss and its place.
+inline constexpr const char* BOSS_LEAD = "BOSS ";
+inline constexpr const char* BOSS_APPEARED = " vừa xuất hiện tại ";
+inline constexpr const char* BOSS_KILLED_BY = " vừa bị ";
+inline constexpr const char* BOSS_KILLED_AT = " tiêu diệt tại ";
+inline constexpr const char* BOSS_ZONE = " khu vực ";
+inline constexpr const char* BOSS_HUNTER = "Thợ Săn Vô Danh";
 }  // namespace ServerTexts

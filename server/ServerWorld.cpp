@@ -5,11 +5,15 @@
 // [SECTION] Requests: items
 // [SECTION] Requests: trips
 // [SECTION] Requests: welfare
+// [SECTION] Requests: magic tree, death, capsules
+// [SECTION] Dev control, bosses and the clan
 // [SECTION] Saving
 #include "server/ServerWorld.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
+#include <sstream>
 
 #include "host/util/HostLog.h"
 #include "server/ServerSave.h"
@@ -67,6 +71,8 @@ std::optional<ServerWorld::Entry> ServerWorld::enter(const std::string& account)
     }
     e.reply.self.push_back(ServerMessages::playerInfo(c));
     e.reply.self.push_back(mapInfoFor(c));
+    if (content_.treeBeanItem >= 0) e.reply.self.push_back(treeStateFor(c));
+    if (!clan_.empty()) e.reply.self.push_back(ServerMessages::clanHistory(clan_));
     dirty_ = true;
     HostLog::info("character " + std::to_string(c.charId) + " (" + a.name + ") entered map " + std::to_string(c.map));
     return e;
@@ -78,6 +84,7 @@ void ServerWorld::leave(int charId) {
   std::lock_guard lock(mutex_);
   online_.erase(charId);
   trips_.erase(charId);
+  capsuleLists_.erase(charId);
   dirty_ = true;
 }
 
@@ -117,7 +124,19 @@ ServerReply ServerWorld::handle(int charId, int8_t cmd, HostReader& r) {
     return rep;
   }
   ServerCharacter& c = *it->second;
+  // A dead character can only ask to be sent home, and read the boards.
+  static constexpr int8_t kNeedAlive[] = {ServerCmd::CHAR_MOVE,  ServerCmd::CHANGE_MAP, ServerCmd::MAP_OFFLINE,
+                                          ServerCmd::CHANGE_ZONE, ServerCmd::ITEM_USE,  ServerCmd::PICK_ITEM,
+                                          ServerCmd::TRANSPORT,   ServerCmd::MAP_SELECT, ServerCmd::MAGIC_TREE};
+  if (c.hp <= 0 && std::find(std::begin(kNeedAlive), std::end(kNeedAlive), cmd) != std::end(kNeedAlive))
+    return refuse(c, "request " + std::to_string(cmd) + " while dead", ServerTexts::DEAD);
   switch (cmd) {
+    case ServerCmd::MAGIC_TREE:
+      return magicTree(c, r);
+    case ServerCmd::RETURN_HOME:
+      return returnHome(c);
+    case ServerCmd::MAP_SELECT:
+      return mapSelect(c, r);
     case ServerCmd::CHAR_MOVE:
       return move(c, r);
     case ServerCmd::CHANGE_MAP:
@@ -300,6 +319,7 @@ ServerReply ServerWorld::useItem(ServerCharacter& c, HostReader& r) {
   if (index < 0 || index >= static_cast<int>(c.bag.size()) || !c.bag[static_cast<size_t>(index)])
     return refuse(c, "item use of slot " + std::to_string(index), ServerTexts::NO_ITEM);
   auto& slot = c.bag[static_cast<size_t>(index)];
+  if (content_.isCapsule(slot->templateId)) return useCapsule(c, slot->templateId);
   auto effect = content_.effects.find(slot->templateId);
   if (effect == content_.effects.end())
     return refuse(c, "item use of template " + std::to_string(slot->templateId), ServerTexts::CANNOT_USE);
@@ -403,6 +423,307 @@ ServerReply ServerWorld::claim(ServerCharacter& c, HostReader& r) {
   rep.self.push_back(ServerMessages::bag(c));
   if (m->isPurchase()) rep.self.push_back(ServerMessages::money(c));
   return answer(std::move(rep));
+}
+
+// [SECTION] Requests: magic tree, death, capsules
+
+int ServerWorld::treeBeansNow(const ServerCharacter& c) const {
+  const int64_t grown = std::max<int64_t>(0, clock_() - c.treeGrownAtMs) / (int64_t{content_.treeGrowSeconds} * 1000);
+  return static_cast<int>(std::min<int64_t>(content_.treeMaxBeans, int64_t{std::max(c.treeBeans, 0)} + grown));
+}
+
+ServerOut ServerWorld::treeStateFor(const ServerCharacter& c) const {
+  return ServerMessages::magicTree(false, treeBeansNow(c));
+}
+
+ServerReply ServerWorld::magicTree(ServerCharacter& c, HostReader& r) {
+  const int action = r.readByte();
+  if (content_.treeBeanItem < 0) return refuse(c, "magic tree", ServerTexts::NOT_SUPPORTED);
+  ServerReply rep;
+  if (action == 0) {
+    rep.self.push_back(treeStateFor(c));
+    return rep;
+  }
+  if (action != 1) return refuse(c, "magic tree action " + std::to_string(action), ServerTexts::BAD_REQUEST);
+  if (c.map != kHomeMapBase + c.race) return refuse(c, "harvest away from home", ServerTexts::TREE_NOT_HOME);
+  const int beans = treeBeansNow(c);
+  if (beans <= 0) return refuse(c, "harvest", ServerTexts::TREE_EMPTY);
+  ServerItem bean;
+  bean.templateId = content_.treeBeanItem;
+  bean.quantity = beans;
+  if (!fits(c, {bean})) return refuse(c, "harvest", ServerTexts::BAG_FULL);
+  addToBag(c, bean);
+  // Growing starts again from an empty tree; the time since the last whole bean is not lost.
+  const int64_t growMs = int64_t{content_.treeGrowSeconds} * 1000;
+  const int64_t now = clock_();
+  const int64_t since = std::max<int64_t>(0, now - c.treeGrownAtMs);
+  c.treeGrownAtMs = beans >= content_.treeMaxBeans ? now : now - since % growMs;
+  c.treeBeans = 0;
+  dirty_ = true;
+  rep.self.push_back(ServerMessages::bag(c));
+  rep.self.push_back(treeStateFor(c));
+  rep.self.push_back(
+      ServerMessages::info(ServerTexts::TREE_HARVESTED + std::to_string(beans) + ServerTexts::TREE_BEANS));
+  return rep;
+}
+
+ServerReply ServerWorld::returnHome(ServerCharacter& c) {
+  if (c.hp > 0) return refuse(c, "return home", ServerTexts::NOT_DEAD);
+  trips_.erase(c.charId);
+  capsuleLists_.erase(c.charId);
+  c.hp = c.hpMax;
+  c.mp = c.mpMax;
+  int home = kHomeMapBase + c.race;
+  auto m = content_.maps.find(home);
+  if (m == content_.maps.end()) m = content_.maps.begin();  // a race without a home map of its own
+  arrive(c, m->first, m->second.spawnX, m->second.spawnY);
+  HostLog::info("character " + std::to_string(c.charId) + " sent home to map " + std::to_string(c.map));
+  ServerReply rep;
+  rep.self.push_back(ServerMessages::charStats(c));
+  rep.self.push_back(mapInfoFor(c));
+  if (content_.treeBeanItem >= 0) rep.self.push_back(treeStateFor(c));
+  rep.self.push_back(ServerMessages::info(ServerTexts::RETURNED_HOME));
+  return rep;
+}
+
+ServerReply ServerWorld::useCapsule(ServerCharacter& c, int templateId) {
+  CapsuleList list{templateId, {}};
+  std::vector<std::string> entries;
+  for (int id : content_.capsuleMaps) {
+    if (id == c.map) continue;
+    list.maps.push_back(id);
+    entries.push_back(content_.maps.at(id).name);
+  }
+  const int back = c.capsuleReturnMap;
+  if (back >= 0 && back != c.map && content_.maps.count(back) &&
+      std::find(list.maps.begin(), list.maps.end(), back) == list.maps.end()) {
+    list.maps.push_back(back);
+    entries.push_back(ServerTexts::CAPSULE_RETURN + content_.maps.at(back).name);
+  }
+  capsuleLists_[c.charId] = std::move(list);
+  ServerReply rep;
+  rep.self.push_back(ServerMessages::mapTransList(entries));
+  return rep;
+}
+
+ServerReply ServerWorld::mapSelect(ServerCharacter& c, HostReader& r) {
+  const int index = r.readByte();
+  auto it = capsuleLists_.find(c.charId);
+  if (it == capsuleLists_.end()) return refuse(c, "map-transport choice", ServerTexts::NO_CAPSULE_LIST);
+  const CapsuleList list = it->second;
+  if (index < 0 || index >= static_cast<int>(list.maps.size()))
+    return refuse(c, "map-transport choice " + std::to_string(index), ServerTexts::BAD_REQUEST);
+  // The capsule goes when the trip is made, so a list closed without a choice costs nothing.
+  auto slot = std::find_if(c.bag.begin(), c.bag.end(), [&](const auto& s) { return s && s->templateId == list.templateId; });
+  if (slot == c.bag.end()) return refuse(c, "map-transport choice without the capsule", ServerTexts::NO_ITEM);
+  if (--(*slot)->quantity <= 0) slot->reset();
+  capsuleLists_.erase(it);
+  const int to = list.maps[static_cast<size_t>(index)];
+  c.capsuleReturnMap = c.map;
+  const ServerMap& m = content_.maps.at(to);
+  arrive(c, to, m.spawnX, m.spawnY);
+  ServerReply rep;
+  rep.self.push_back(ServerMessages::bag(c));
+  rep.self.push_back(mapInfoFor(c));
+  return rep;
+}
+
+// [SECTION] Dev control, bosses and the clan
+
+namespace {
+
+bool toInt(const std::string& s, int& out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size() && !s.empty();
+}
+
+bool hexBytes(const std::string& hex, std::vector<uint8_t>& out) {
+  if (hex.size() % 2 != 0) return false;
+  for (size_t i = 0; i < hex.size(); i += 2) {
+    unsigned v = 0;
+    auto [p, ec] = std::from_chars(hex.data() + i, hex.data() + i + 2, v, 16);
+    if (ec != std::errc() || p != hex.data() + i + 2) return false;
+    out.push_back(static_cast<uint8_t>(v));
+  }
+  return true;
+}
+
+// The text after the first n words, blanks around it removed.
+std::string after(const std::string& line, size_t n) {
+  size_t i = 0;
+  for (size_t w = 0; w < n; ++w) {
+    while (i < line.size() && line[i] == ' ') ++i;
+    while (i < line.size() && line[i] != ' ') ++i;
+  }
+  while (i < line.size() && line[i] == ' ') ++i;
+  size_t end = line.size();
+  while (end > i && (line[end - 1] == ' ' || line[end - 1] == '\r' || line[end - 1] == '\n')) --end;
+  return line.substr(i, end - i);
+}
+
+constexpr const char* kClanMembers[] = {"Trưởng Làng", "Tiểu Mộc", "Hà My", "Bá Đạo"};
+
+}  // namespace
+
+std::string ServerWorld::nextBossLine() {
+  std::lock_guard lock(mutex_);
+  if (content_.bosses.empty()) return {};
+  const int step = bossStep_++;
+  const ServerBoss& b = content_.bosses[static_cast<size_t>(step / 2) % content_.bosses.size()];
+  const std::string place = content_.maps.at(b.map).name + ServerTexts::BOSS_ZONE + std::to_string(b.zone);
+  if (step % 2 == 0) return ServerTexts::BOSS_LEAD + b.name + ServerTexts::BOSS_APPEARED + place;
+  std::string hunter = ServerTexts::BOSS_HUNTER;
+  for (int id : online_) {
+    hunter = byId_.at(id)->name;
+    break;
+  }
+  return ServerTexts::BOSS_LEAD + b.name + ServerTexts::BOSS_KILLED_BY + hunter + ServerTexts::BOSS_KILLED_AT + place;
+}
+
+ServerReply ServerWorld::vipToAll(const std::string& line) {
+  std::lock_guard lock(mutex_);
+  ServerReply rep;
+  const ServerOut msg = ServerMessages::vipChat(line);
+  for (int id : online_) rep.others.emplace_back(id, msg);
+  return rep;
+}
+
+ServerReply ServerWorld::toClan(const ServerOut& msg) const {
+  ServerReply rep;
+  for (int id : online_) rep.others.emplace_back(id, msg);
+  return rep;
+}
+
+ServerClanMessage& ServerWorld::postClan(ServerClanMessage m) {
+  m.id = nextClanId_++;
+  m.timeSec = clock_() / 1000;
+  if (m.playerName.empty()) {
+    const size_t k = static_cast<size_t>(m.id) % std::size(kClanMembers);
+    m.playerName = kClanMembers[k];
+    m.playerId = 2000 + static_cast<int>(k);
+    m.role = static_cast<int>(k % 3);
+  }
+  clan_.insert(clan_.begin(), std::move(m));
+  if (clan_.size() > kClanKeep) clan_.pop_back();
+  return clan_.front();
+}
+
+std::vector<ServerClanMessage> ServerWorld::clanBoard() const {
+  std::lock_guard lock(mutex_);
+  return clan_;
+}
+
+ServerWorld::ControlResult ServerWorld::control(int charId, const std::string& words) {
+  ControlResult res;
+  std::istringstream in(words);
+  std::vector<std::string> w;
+  for (std::string s; in >> s;) w.push_back(s);
+  auto fail = [&](std::string why) {
+    res.ok = false;
+    res.reply = std::move(why);
+    return res;
+  };
+  if (w.empty()) return fail("no command");
+  const std::string& cmd = w[0];
+  if (cmd == "boss") {
+    std::string line = after(words, 1);
+    if (line.empty()) line = nextBossLine();
+    if (line.empty()) return fail("the content has no bosses");
+    res.out = vipToAll(line);
+    res.ok = true;
+    res.reply = line;
+    return res;
+  }
+  std::lock_guard lock(mutex_);
+  auto it = byId_.find(charId);
+  if (it == byId_.end() || !online_.count(charId)) return fail("character " + std::to_string(charId) + " is not online");
+  ServerCharacter& c = *it->second;
+  auto self = [&](ServerOut m) { res.out.self.push_back(std::move(m)); };
+  res.ok = true;
+  if (cmd == "where") {
+    res.reply = "map " + std::to_string(c.map) + " zone " + std::to_string(c.zone) + " x " + std::to_string(c.x) +
+                " y " + std::to_string(c.y) + " hp " + std::to_string(c.hp);
+  } else if (cmd == "kill") {
+    c.hp = 0;
+    trips_.erase(c.charId);
+    dirty_ = true;
+    self(ServerMessages::charStats(c));
+    self(ServerMessages::info(ServerTexts::KILLED));
+    res.reply = "character " + std::to_string(c.charId) + " killed";
+  } else if (cmd == "inject") {
+    int code = 0;
+    std::vector<uint8_t> bytes;
+    if (w.size() < 2 || w.size() > 3 || !toInt(w[1], code) || code < -128 || code > 127 ||
+        (w.size() == 3 && !hexBytes(w[2], bytes)))
+      return fail("inject wants CMD [HEX]");
+    self(ServerOut{static_cast<int8_t>(code), std::move(bytes)});
+    res.reply = "injected " + w[1];
+  } else if (cmd == "transport") {
+    int seconds = 0, type = 0, to = -1;
+    if (w.size() < 3 || w.size() > 4 || !toInt(w[1], seconds) || !toInt(w[2], type) || seconds < 0 ||
+        seconds > 32767 || (type != 0 && type != 1) || (w.size() == 4 && (!toInt(w[3], to) || !content_.maps.count(to))))
+      return fail("transport wants SECONDS TYPE [MAP]");
+    if (to < 0) {
+      // Where a trip of that kind goes in the content, else the current map.
+      to = c.map;
+      for (const auto& [id, m] : content_.maps)
+        for (const auto& e : m.exits)
+          if (e.transportSeconds >= 0 && e.transportType == type && e.toMap != c.map && to == c.map) to = e.toMap;
+    }
+    auto [x, y] = arrivalOn(to, c.map);
+    trips_[c.charId] = {to, x, y, clock_(), seconds, type};
+    self(ServerMessages::transportStart(seconds, type));
+    res.reply = "trip to map " + std::to_string(to);
+  } else if (cmd == "captcha") {
+    int step = -1;
+    if (w.size() != 2 || !toInt(w[1], step) || step < 0 || step > 2) return fail("captcha wants STEP 0, 1 or 2");
+    self(ServerMessages::captcha(step, "/mainImage/captcha.png"));
+    res.reply = "captcha step " + w[1];
+  } else if (cmd == "give") {
+    int templateId = 0, quantity = 1;
+    if (w.size() < 2 || w.size() > 3 || !toInt(w[1], templateId) || templateId < 0 || templateId > 32767 ||
+        (w.size() == 3 && (!toInt(w[2], quantity) || quantity < 1)))
+      return fail("give wants TEMPLATE [QUANTITY]");
+    ServerItem item;
+    item.templateId = templateId;
+    item.quantity = quantity;
+    if (!fits(c, {item})) return fail(ServerTexts::BAG_FULL);
+    addToBag(c, item);
+    dirty_ = true;
+    self(ServerMessages::bag(c));
+    res.reply = "gave " + std::to_string(quantity) + " of " + std::to_string(templateId);
+  } else if (cmd == "clan" && w.size() >= 2) {
+    ServerClanMessage m;
+    int n = 0, got = 0, asked = 0;
+    if (w[1] == "chat" && w.size() >= 3) {
+      m.text = after(words, 2);
+      res.out = toClan(ServerMessages::clanMessage(postClan(std::move(m))));
+    } else if (w[1] == "history" && w.size() == 3 && toInt(w[2], n) && n >= 0 && n <= static_cast<int>(kClanKeep)) {
+      for (int i = 1; i <= n; ++i) {
+        ServerClanMessage chat;
+        chat.text = "Tin nhắn " + std::to_string(i);
+        postClan(std::move(chat));
+      }
+      self(ServerMessages::clanHistory(clan_));
+    } else if (w[1] == "beans" && w.size() == 4 && toInt(w[2], got) && toInt(w[3], asked) && got >= 0 &&
+               asked >= 1 && got <= asked && asked <= 127) {
+      m.type = 1;
+      m.received = got;
+      m.asked = asked;
+      res.out = toClan(ServerMessages::clanMessage(postClan(std::move(m))));
+    } else if (w[1] == "join" && w.size() >= 3) {
+      m.type = 2;
+      m.playerName = after(words, 2);
+      m.playerId = 3000 + nextClanId_;
+      res.out = toClan(ServerMessages::clanMessage(postClan(std::move(m))));
+    } else {
+      return fail("clan wants chat TEXT, history N (0-100), beans GOT ASKED or join NAME");
+    }
+    res.reply = "clan board holds " + std::to_string(clan_.size());
+  } else {
+    return fail("unknown command " + cmd);
+  }
+  return res;
 }
 
 // [SECTION] Saving

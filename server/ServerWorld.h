@@ -56,11 +56,30 @@ class ServerWorld {
   bool takeDirty() { return dirty_.exchange(false); }
   void markDirty() { dirty_ = true; }
 
+  // One command of the dev control for character charId: "kill", "boss [TEXT]", "transport SECONDS
+  // TYPE [MAP]", "captcha STEP", "clan chat TEXT", "clan history N", "clan beans GOT ASKED", "clan join
+  // NAME", "give TEMPLATE [QUANTITY]", "inject CMD HEX", "where". out holds what to deliver.
+  struct ControlResult {
+    bool ok = false;
+    std::string reply;
+    ServerReply out;
+  };
+  ControlResult control(int charId, const std::string& words);
+  // The next line of the boss announcements: a boss appears, the next call reports its kill; empty
+  // when the content has no bosses.
+  std::string nextBossLine();
+  // The line for every online character.
+  ServerReply vipToAll(const std::string& line);
+
   std::optional<ServerCharacter> character(int charId) const;
+  // The clan board, newest first.
+  std::vector<ServerClanMessage> clanBoard() const;
   const ServerContent& content() const { return content_; }
 
   static constexpr int kPickRangeX = 60;   // px either side of the item
   static constexpr int kPickRangeY = 120;  // px
+  static constexpr int kHomeMapBase = 21;  // the home of race r is map 21 + r
+  static constexpr size_t kClanKeep = 100;  // board entries the server keeps
 
  private:
   struct Trip {
@@ -78,6 +97,14 @@ class ServerWorld {
   ServerReply pickItem(ServerCharacter& c, HostReader& r);
   ServerReply transportNow(ServerCharacter& c);
   ServerReply claim(ServerCharacter& c, HostReader& r);
+  ServerReply magicTree(ServerCharacter& c, HostReader& r);
+  ServerReply returnHome(ServerCharacter& c);
+  ServerReply useCapsule(ServerCharacter& c, int templateId);
+  ServerReply mapSelect(ServerCharacter& c, HostReader& r);
+  int treeBeansNow(const ServerCharacter& c) const;
+  ServerOut treeStateFor(const ServerCharacter& c) const;
+  ServerClanMessage& postClan(ServerClanMessage m);
+  ServerReply toClan(const ServerOut& msg) const;
 
   ServerOut mapInfoFor(const ServerCharacter& c);
   void arrive(ServerCharacter& c, int toMap, int x, int y);
@@ -98,5 +125,13 @@ class ServerWorld {
   std::set<int> online_;
   std::map<GroundKey, int64_t> takenAtMs_;  // ground items picked up, until they come back
   std::map<int, Trip> trips_;
+  struct CapsuleList {
+    int templateId = 0;
+    std::vector<int> maps;  // map ids of the entries, in order
+  };
+  std::map<int, CapsuleList> capsuleLists_;  // the list each character was last sent
+  std::vector<ServerClanMessage> clan_;      // newest first; one clan for everyone
+  int nextClanId_ = 1;
+  int bossStep_ = 0;
   std::atomic<bool> dirty_{false};
 };

@@ -29,8 +29,15 @@ int main(int argc, char** argv) {
   bool hashPassword = false;
   app.add_flag("--hash-password", hashPassword,
                "read a password from standard input, print its hash for accounts.json and exit");
+  app.add_flag("--dev-control", options.devControl,
+               "accept control requests (boss lines, kills, trips, captchas, clan messages) from loopback clients");
+  int bossSeconds = 120;
+  app.add_option("--boss-interval", bossSeconds, "seconds between boss lines on the VIP chat (0: none)")
+      ->check(CLI::Range(0, 86400))
+      ->capture_default_str();
   app.add_flag("--debug", HostLog::debugEnabled, "debug output");
   CLI11_PARSE(app, argc, argv);
+  options.bossIntervalMs = int64_t{bossSeconds} * 1000;
 
   if (hashPassword) {
     std::string password;
