@@ -23,8 +23,8 @@ struct ServerOptions {
   int maxLoginFailures = 3;          // per connection, then it is closed
   size_t maxAccountBytes = 64;
   size_t maxPasswordBytes = 256;
-  bool devControl = false;      // accept control requests (-120) from loopback peers
-  int64_t bossIntervalMs = 0;   // a boss line on the VIP chat this often; 0: none
+  bool devControl = false;     // accept control requests (-120) from loopback peers
+  int64_t bossIntervalMs = 0;  // a boss line on the VIP chat this often; 0: none
 };
 
 class ServerSession;

@@ -149,9 +149,9 @@ struct ServerContent {
   std::vector<ServerAccount> accounts;
   std::map<int, ServerItemEffect> effects;
   std::map<int, std::string> itemNames;  // from items.json when present
-  std::vector<int> capsuleMaps;           // maps a capsule's list offers (maps.json "capsuleMaps")
-  std::vector<int> capsuleItems;          // item templates that are capsules (maps.json capsule item ids)
-  std::vector<ServerBoss> bosses;         // announced in turn on the VIP chat (monsters.json "bosses")
+  std::vector<int> capsuleMaps;          // maps a capsule's list offers (maps.json "capsuleMaps")
+  std::vector<int> capsuleItems;         // item templates that are capsules (maps.json capsule item ids)
+  std::vector<ServerBoss> bosses;        // announced in turn on the VIP chat (monsters.json "bosses")
   // The magic tree at home (maps.json "magicTree"): what it bears, how many, how fast.
   int treeBeanItem = -1;  // item template of its beans; -1: no tree
   int treeMaxBeans = 5;

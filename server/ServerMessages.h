@@ -23,8 +23,8 @@ constexpr int8_t TRANSPORT = -105;  // also server to client: the trip starts
 constexpr int8_t CHANGE_ZONE = 21;
 constexpr int8_t RETURN_HOME = -15;   // a dead character asks to be sent home
 constexpr int8_t DEV_CONTROL = -120;  // also server to client: the control's answer
-constexpr int8_t WELFARE = 103;  // also server to client: the welfare data
-constexpr int8_t NEWS = 104;     // also server to client: the news data
+constexpr int8_t WELFARE = 103;       // also server to client: the welfare data
+constexpr int8_t NEWS = 104;          // also server to client: the news data
 constexpr int8_t CLAIM = 105;
 // Server to client.
 constexpr int8_t LOGIN_FAILED = -102;
@@ -49,9 +49,9 @@ struct ServerClanMessage {
   int playerId = 0;
   std::string playerName;
   int role = 2;
-  int64_t timeSec = 0;  // Unix seconds
-  std::string text;     // chat
-  int color = 0;        // chat: non-zero = red
+  int64_t timeSec = 0;          // Unix seconds
+  std::string text;             // chat
+  int color = 0;                // chat: non-zero = red
   int received = 0, asked = 0;  // bean request
   bool upToTop = false;
 };

@@ -62,6 +62,7 @@ std::optional<ServerWorld::Entry> ServerWorld::enter(const std::string& account)
     e.wasOnline = !online_.insert(c.charId).second;
     trips_.erase(c.charId);
     countLoginDay(c);
+    if (c.treeGrownAtMs == 0) c.treeGrownAtMs = clock_();  // a new tree grows from its first day
     // A saved place that the content no longer has falls back to the first map's spawn.
     auto m = content_.maps.find(c.map);
     if (m == content_.maps.end() || c.zone < 0 || c.zone >= m->second.zones || c.x < 0 || c.y < 0 ||
@@ -125,8 +126,8 @@ ServerReply ServerWorld::handle(int charId, int8_t cmd, HostReader& r) {
   }
   ServerCharacter& c = *it->second;
   // A dead character can only ask to be sent home, and read the boards.
-  static constexpr int8_t kNeedAlive[] = {ServerCmd::CHAR_MOVE,  ServerCmd::CHANGE_MAP, ServerCmd::MAP_OFFLINE,
-                                          ServerCmd::CHANGE_ZONE, ServerCmd::ITEM_USE,  ServerCmd::PICK_ITEM,
+  static constexpr int8_t kNeedAlive[] = {ServerCmd::CHAR_MOVE,   ServerCmd::CHANGE_MAP, ServerCmd::MAP_OFFLINE,
+                                          ServerCmd::CHANGE_ZONE, ServerCmd::ITEM_USE,   ServerCmd::PICK_ITEM,
                                           ServerCmd::TRANSPORT,   ServerCmd::MAP_SELECT, ServerCmd::MAGIC_TREE};
   if (c.hp <= 0 && std::find(std::begin(kNeedAlive), std::end(kNeedAlive), cmd) != std::end(kNeedAlive))
     return refuse(c, "request " + std::to_string(cmd) + " while dead", ServerTexts::DEAD);
@@ -514,7 +515,8 @@ ServerReply ServerWorld::mapSelect(ServerCharacter& c, HostReader& r) {
   if (index < 0 || index >= static_cast<int>(list.maps.size()))
     return refuse(c, "map-transport choice " + std::to_string(index), ServerTexts::BAD_REQUEST);
   // The capsule goes when the trip is made, so a list closed without a choice costs nothing.
-  auto slot = std::find_if(c.bag.begin(), c.bag.end(), [&](const auto& s) { return s && s->templateId == list.templateId; });
+  auto slot =
+      std::find_if(c.bag.begin(), c.bag.end(), [&](const auto& s) { return s && s->templateId == list.templateId; });
   if (slot == c.bag.end()) return refuse(c, "map-transport choice without the capsule", ServerTexts::NO_ITEM);
   if (--(*slot)->quantity <= 0) slot->reset();
   capsuleLists_.erase(it);
@@ -636,7 +638,8 @@ ServerWorld::ControlResult ServerWorld::control(int charId, const std::string& w
   }
   std::lock_guard lock(mutex_);
   auto it = byId_.find(charId);
-  if (it == byId_.end() || !online_.count(charId)) return fail("character " + std::to_string(charId) + " is not online");
+  if (it == byId_.end() || !online_.count(charId))
+    return fail("character " + std::to_string(charId) + " is not online");
   ServerCharacter& c = *it->second;
   auto self = [&](ServerOut m) { res.out.self.push_back(std::move(m)); };
   res.ok = true;
@@ -660,8 +663,8 @@ ServerWorld::ControlResult ServerWorld::control(int charId, const std::string& w
     res.reply = "injected " + w[1];
   } else if (cmd == "transport") {
     int seconds = 0, type = 0, to = -1;
-    if (w.size() < 3 || w.size() > 4 || !toInt(w[1], seconds) || !toInt(w[2], type) || seconds < 0 ||
-        seconds > 32767 || (type != 0 && type != 1) || (w.size() == 4 && (!toInt(w[3], to) || !content_.maps.count(to))))
+    if (w.size() < 3 || w.size() > 4 || !toInt(w[1], seconds) || !toInt(w[2], type) || seconds < 0 || seconds > 32767 ||
+        (type != 0 && type != 1) || (w.size() == 4 && (!toInt(w[3], to) || !content_.maps.count(to))))
       return fail("transport wants SECONDS TYPE [MAP]");
     if (to < 0) {
       // Where a trip of that kind goes in the content, else the current map.
@@ -705,8 +708,8 @@ ServerWorld::ControlResult ServerWorld::control(int charId, const std::string& w
         postClan(std::move(chat));
       }
       self(ServerMessages::clanHistory(clan_));
-    } else if (w[1] == "beans" && w.size() == 4 && toInt(w[2], got) && toInt(w[3], asked) && got >= 0 &&
-               asked >= 1 && got <= asked && asked <= 127) {
+    } else if (w[1] == "beans" && w.size() == 4 && toInt(w[2], got) && toInt(w[3], asked) && got >= 0 && asked >= 1 &&
+               got <= asked && asked <= 127) {
       m.type = 1;
       m.received = got;
       m.asked = asked;
