@@ -1,16 +1,24 @@
-// The record store: a JSON object of text values in one file, replaced atomically on every change.
+// The record store: a JSON object of text values behind a checksummed first line, in one file that
+// every change replaces atomically and durably.
 #include "host/platform/HostRecordStore.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <system_error>
 
+#include "host/util/HostCrc32.h"
 #include "host/util/HostLog.h"
 
 namespace {
@@ -19,7 +27,8 @@ namespace fs = std::filesystem;
 
 struct Store {
   bool loaded = false;
-  bool damaged = false;  // the file on disk could not be read; it is kept aside before a rewrite
+  bool damaged = false;  // the file on disk is unreadable and could not be moved aside yet
+  std::string damage;    // why the last read found the file damaged
   fs::path overrideDir;
   std::map<std::string, std::string, std::less<>> values;
 };
@@ -29,20 +38,112 @@ Store& store() {
   return s;
 }
 
+void step(int s) {
+  if (HostRecordStore::onSaveStep) HostRecordStore::onSaveStep(s);
+}
+
+std::string tempPrefix() { return std::string(HostRecordStore::kFileName) + ".tmp."; }
+
+// The body of a file in the current format, or an error text. A file of the earlier format (a bare
+// JSON object, written before the checksum existed) is taken as it stands.
+bool splitFile(const std::string& file, std::string_view& body, std::string& why) {
+  const std::string_view magic = HostRecordStore::kMagic;
+  if (!file.empty() && file.front() == '{') {
+    body = file;
+    return true;
+  }
+  if (file.compare(0, magic.size(), magic) != 0 || file.size() <= magic.size() || file[magic.size()] != ' ') {
+    why = file.empty() ? "the file is empty" : "not a record file";
+    return false;
+  }
+  size_t eol = file.find('\n');
+  if (eol == std::string::npos) {
+    why = "the first line is cut short";
+    return false;
+  }
+  const char* p = file.data() + magic.size() + 1;
+  const char* end = file.data() + eol;
+  uint32_t crc = 0;
+  auto [p2, ec1] = std::from_chars(p, end, crc, 16);
+  size_t length = 0;
+  std::from_chars_result r2{p2, std::errc::invalid_argument};
+  if (ec1 == std::errc() && p2 - p == 8 && p2 < end && *p2 == ' ') r2 = std::from_chars(p2 + 1, end, length);
+  if (r2.ec != std::errc() || r2.ptr != end) {
+    why = "the first line is not readable";
+    return false;
+  }
+  body = std::string_view(file).substr(eol + 1);
+  if (body.size() != length) {
+    why = "the body has " + std::to_string(body.size()) + " bytes, the first line announces " + std::to_string(length);
+    return false;
+  }
+  if (HostCrc32::of(body) != crc) {
+    why = "the checksum does not match";
+    return false;
+  }
+  return true;
+}
+
+// Temp files of writers that were killed before their rename; a live process's own is left alone.
+void removeStaleTemps(const fs::path& dir) {
+  std::error_code ec;
+  const std::string prefix = tempPrefix();
+  for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
+    if (pid > 0 && pid != ::getpid() && ::kill(static_cast<pid_t>(pid), 0) == 0) continue;
+    if (pid > 0 && pid != ::getpid() && errno == EPERM) continue;  // alive, another user's
+    std::error_code ignored;
+    fs::remove(it->path(), ignored);
+  }
+}
+
+// Moves an unreadable file aside so that the next save does not destroy what may still be recovered.
+void keepAside(Store& s, const fs::path& path) {
+  fs::path aside = fs::path(path).concat(".damaged");
+  std::error_code ec;
+  fs::rename(path, aside, ec);
+  if (ec) {
+    HostLog::error("record store: cannot move the damaged " + path.string() + " aside: " + ec.message());
+    s.damaged = true;
+    return;
+  }
+  s.damaged = false;
+  HostLog::error("record store " + path.string() + " is damaged (" + s.damage + "); kept as " + aside.string() +
+                 ", saved records start from their defaults");
+}
+
 void load(Store& s) {
   s.loaded = true;
   s.values.clear();
   s.damaged = false;
+  s.damage.clear();
   fs::path path = HostRecordStore::filePath();
   std::error_code ec;
+  removeStaleTemps(HostRecordStore::directory());
   if (!fs::exists(path, ec)) return;
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream buf;
-  buf << in.rdbuf();
-  nlohmann::json doc = nlohmann::json::parse(buf.str(), nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) {
-    HostLog::error("record store " + path.string() + " is damaged; starting without saved records");
-    s.damaged = true;
+  auto size = fs::file_size(path, ec);
+  std::string file;
+  if (ec) {
+    s.damage = "cannot read its size: " + ec.message();
+  } else if (size > HostRecordStore::kMaxFileBytes) {
+    s.damage = "the file has " + std::to_string(size) + " bytes";
+  } else {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream buf;
+    buf << in.rdbuf();
+    if (!in) s.damage = "cannot read it";
+    file = buf.str();
+  }
+  std::string_view body;
+  nlohmann::json doc;
+  if (s.damage.empty() && splitFile(file, body, s.damage)) {
+    doc = nlohmann::json::parse(body, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) s.damage = "the body is not a JSON object";
+  }
+  if (!s.damage.empty()) {
+    keepAside(s, path);
     return;
   }
   for (auto& [key, value] : doc.items()) {
@@ -53,40 +154,68 @@ void load(Store& s) {
   }
 }
 
+bool writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+// fsync of a folder, so that a rename in it survives a power loss.
+bool syncFolder(const fs::path& dir) {
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
 bool save(Store& s) {
   fs::path dir = HostRecordStore::directory();
   fs::path path = HostRecordStore::filePath();
   std::error_code ec;
-  fs::create_directories(dir, ec);
+  if (fs::create_directories(dir, ec) && dir.has_parent_path()) syncFolder(dir.parent_path());
   if (ec) {
     HostLog::error("record store: cannot create " + dir.string() + ": " + ec.message());
     return false;
   }
-  if (s.damaged) {
-    // Keep the unreadable file for inspection instead of overwriting it.
-    fs::rename(path, fs::path(path).concat(".damaged"), ec);
-    s.damaged = false;
-  }
+  if (s.damaged) keepAside(s, path);  // a second try; when it fails again the file is replaced
+
   nlohmann::json doc = nlohmann::json::object();
   for (const auto& [key, value] : s.values) doc[key] = value;
-  std::string text = doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+  std::string body = doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+  char crc[9];
+  std::snprintf(crc, sizeof crc, "%08x", static_cast<unsigned>(HostCrc32::of(body)));
+  std::string header = std::string(HostRecordStore::kMagic) + " " + crc + " " + std::to_string(body.size()) + "\n";
 
-  fs::path tmp = fs::path(path).concat(".tmp");
-  FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (!f) {
-    HostLog::error("record store: cannot write " + tmp.string());
+  // A temp file of this process: two clients saving at once never write into one file.
+  fs::path tmp = dir / (tempPrefix() + std::to_string(::getpid()));
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    HostLog::error("record store: cannot write " + tmp.string() + ": " + std::strerror(errno));
     return false;
   }
-  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  ok = std::fflush(f) == 0 && ok;
-  ok = ::fsync(fileno(f)) == 0 && ok;
-  ok = std::fclose(f) == 0 && ok;
+  step(HostRecordStore::kTempCreated);
+  bool ok = writeAll(fd, header);
+  step(HostRecordStore::kHeaderWritten);
+  ok = ok && writeAll(fd, body);
+  step(HostRecordStore::kBodyWritten);
+  ok = ok && ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  step(HostRecordStore::kTempSynced);
   if (ok) fs::rename(tmp, path, ec);
   if (!ok || ec) {
-    HostLog::error("record store: writing " + path.string() + " failed");
+    HostLog::error("record store: writing " + path.string() + " failed" + (ec ? ": " + ec.message() : ""));
     fs::remove(tmp, ec);
     return false;
   }
+  step(HostRecordStore::kRenamed);
+  // The new file is whole either way; only its survival of a power loss is in doubt.
+  if (!syncFolder(dir)) HostLog::warn("record store: cannot flush the folder " + dir.string());
+  step(HostRecordStore::kFolderSynced);
   return true;
 }
 
@@ -119,6 +248,8 @@ bool HostRecordStore::remove(std::string_view key) {
   return save(s);
 }
 
+std::string HostRecordStore::damage() { return loaded().damage; }
+
 std::filesystem::path HostRecordStore::directory() {
   const Store& s = store();
   if (!s.overrideDir.empty()) return s.overrideDir;
@@ -133,4 +264,5 @@ void HostRecordStore::useDirectory(std::filesystem::path dir) {
   s.loaded = false;
   s.values.clear();
   s.damaged = false;
+  s.damage.clear();
 }
