@@ -40,6 +40,7 @@ struct Bytes {
         .u8(static_cast<int>((u >> 8) & 0xFF))
         .u8(static_cast<int>(u & 0xFF));
   }
+  Bytes& s64(int64_t v) { return s32(v >> 32).s32(v & 0xFFFFFFFF); }
   Bytes& str(std::string_view s) {
     s16(static_cast<int>(s.size()));
     return raw(s);

@@ -1,7 +1,8 @@
 // Fuzz target: the incremental frame reader fed an arbitrary byte stream in chunks of fuzzed sizes.
 // No frame above the cap comes out, the frames re-encode to exactly the bytes consumed, the result
 // does not depend on how the stream was cut, and a failed reader stays failed.
-// Input: a chunk-size seed byte, then the stream.
+// Input: a chunk-size seed byte (high four bits all set: first a frame of the cap minus 4 to plus 4
+// bytes, as the next byte says, is fed to a reader of its own), then the stream.
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -18,18 +19,18 @@ struct Outcome {
   size_t buffered = 0;
 };
 
-Outcome run(std::span<const uint8_t> stream, int seed) {
+Outcome run(std::span<const uint8_t> stream, int seed, size_t maxChunk) {
   HostFrameReader reader;
   Outcome o;
   std::vector<HostMessagePtr> out;
   size_t pos = 0;
   uint32_t state = static_cast<uint32_t>(seed) * 2654435761u + 1;
   while (pos < stream.size()) {
-    // Chunks of 1 to 64 bytes, or the whole rest when the seed is 0.
+    // Chunks of 1 to maxChunk bytes, or the whole rest when the seed is 0.
     size_t n = stream.size() - pos;
     if (seed != 0) {
       state = state * 1103515245u + 12345u;
-      n = std::min<size_t>(n, 1 + (state >> 16) % 64);
+      n = std::min<size_t>(n, 1 + (state >> 16) % maxChunk);
     }
     const size_t had = out.size();
     bool ok = reader.feed(stream.subspan(pos, n), out);
@@ -65,9 +66,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)quiet;
   FuzzInput in(data, size);
   const int seed = in.u8();
+  if ((seed & 0xF0) == 0xF0) {
+    // A frame a little under, at or over the cap, fed from a fixed filler: fuzz inputs are far smaller.
+    const int64_t len = int64_t{HostFrame::kMaxPayload} + (in.u8() % 9) - 4;
+    static const std::vector<uint8_t> filler(64 * 1024, 0x5A);
+    HostFrameReader reader;
+    std::vector<HostMessagePtr> out;
+    Bytes head;
+    head.s8(104).s32(len);
+    bool ok = reader.feed(head.data, out);
+    for (int64_t left = len; ok && left > 0;) {
+      size_t n = static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(filler.size())));
+      ok = reader.feed(std::span<const uint8_t>(filler).first(n), out);
+      left -= static_cast<int64_t>(n);
+    }
+    if (len > int64_t{HostFrame::kMaxPayload}) {
+      FUZZ_CHECK(!ok && out.empty() && reader.buffered() <= HostFrame::kHeaderSize,
+                 "a frame above the cap is refused unread");
+    } else {
+      FUZZ_CHECK(ok && out.size() == 1 && out[0]->payload().size() == static_cast<size_t>(len),
+                 "a frame at the cap is read");
+      FUZZ_CHECK(reader.buffered() == 0, "and nothing is left over");
+    }
+  }
   auto stream = in.rest();
-  Outcome whole = run(stream, 0);
-  Outcome cut = run(stream, seed | 1);
+  Outcome whole = run(stream, 0, 1);
+  Outcome cut = run(stream, seed | 1, 64);
   FUZZ_CHECK(whole.reencoded == cut.reencoded && whole.failed == cut.failed, "the cut of the stream does not matter");
   FUZZ_CHECK(whole.reencoded.size() <= stream.size(), "frames come only from bytes received");
   FUZZ_CHECK(std::equal(whole.reencoded.begin(), whole.reencoded.end(), stream.begin()),

@@ -141,6 +141,48 @@ void clientTargets() {
   all.seed("every-message", s);
 }
 
+// [SECTION] Host messages
+
+void hostTargets() {
+  // Selector low 4 bits: 0 login refused, 1 player, 2 money, 3 stats, 4 bag, 5 map information, 6 info,
+  // 7 position, 8 ground item removed, 9 VIP chat, 10 magic tree, 11 captcha, 12 control answer.
+  Target h("host_messages");
+  std::string error;
+  auto content = ServerContent::load(gSource + "/server/content", error);
+  if (content) {
+    // The dev server's own entry answers (player, map, tree), then the rest field by field.
+    ServerWorld world(*content, [] { return int64_t{1'700'000'000'000}; });
+    if (auto entry = world.enter(content->accounts.front().name)) {
+      Bytes b;
+      for (const auto& out : entry->reply.self) {
+        int selector = out.cmd == -30 ? 1 : out.cmd == -24 ? 5 : out.cmd == -34 ? 10 : 13;
+        Bytes payload;
+        if (selector == 13) payload.s8(out.cmd);
+        payload.data.insert(payload.data.end(), out.payload.begin(), out.payload.end());
+        b.record(selector, payload);
+      }
+      h.seed("entry", b);
+    }
+  }
+  Bytes rest;
+  rest.record(0, Bytes().str("Sai mật khẩu"));
+  rest.record(2, Bytes().s64(20).s64(5).s64(50000));
+  rest.record(3, Bytes().s32(800).s32(1200).s32(500).s32(900));
+  rest.record(4, Bytes().u8(3).u8(1).append(item(8, 10, {})).u8(0).u8(1).append(item(380, 1, {{50, 5}})));
+  rest.record(6, Bytes().str("Bạn nhận được 10 Đậu thần"));
+  rest.record(7 | (1 << 6), Bytes().s16(300).s16(312));
+  rest.record(8, Bytes().s16(1));
+  rest.record(9, Bytes().str("BOSS Lão Quỷ vừa xuất hiện tại Làng Lá Phong khu 1"));
+  rest.record(10, Bytes().u8(0).u8(5));
+  rest.record(11, Bytes().s8(0).str("/mainImage/capcha.png"));
+  rest.record(11 | (2 << 6), Bytes().s8(1));
+  rest.record(11, Bytes().s8(2));
+  rest.record(12, Bytes().u8(1).str("đã làm"));
+  h.seed("every-message", rest);
+  // A map whose tiles are cut short: the failure handler finishes the load.
+  h.seed("map-cut", Bytes().record(5, Bytes().s16(1).s8(0).str("Bản đồ").s16(0).s16(10).s16(10).u8(2)));
+}
+
 // [SECTION] Frame reader
 
 void frameTargets() {
@@ -156,6 +198,9 @@ void frameTargets() {
   HostFrame::encode(int8_t{104}, news().data, empty.data);
   f.seed("empty-then-news", empty);
   f.seed("over-the-cap", Bytes().u8(3).s8(104).s32(int64_t{HostFrame::kMaxPayload} + 1).u8(0));
+  // First byte 0xF?: a frame of the cap + (second byte % 9 - 4) bytes comes first.
+  f.seed("at-the-cap", Bytes().u8(0xF5).u8(4));
+  f.seed("over-the-cap-by-one", Bytes().u8(0xF5).u8(5).s8(-39).s32(0));
   Bytes partial;
   partial.u8(9);
   HostFrame::encode(int8_t{-51}, clanRecord(0, 1, "An", 0).data, partial.data);
@@ -270,6 +315,7 @@ int main(int argc, char** argv) {
   gRoot = argv[1];
   gSource = argv[2];
   clientTargets();
+  hostTargets();
   frameTargets();
   serverTargets();
   textTargets();

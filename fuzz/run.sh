@@ -41,6 +41,8 @@ run_one() {
 }
 export -f run_one
 
+# A smaller quarantine keeps the 1 MB frames of the frame reader's cap check inside the memory limit.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=64}
 start=$(date +%s)
 jobs=$(nproc)
 status=0
