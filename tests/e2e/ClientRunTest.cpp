@@ -137,6 +137,32 @@ TEST(ClientRun, ClaimTapSendsTheMilestoneIndex) {
   EXPECT_TRUE(claimed) << log(r);
 }
 
+TEST(ClientRun, DemoTourShowsEveryViewAndTakesItsScreenshots) {
+  std::ifstream in(TORVANE_DEMO_TOUR);
+  std::stringstream tour;
+  tour << in.rdbuf();
+  ClientTrace r = runClient("tour", tour.str());
+  ASSERT_EQ(r.exitCode, 0) << log(r);
+  auto seen = [&](const std::string& path) {
+    for (const auto& e : r.events)
+      if (e["ev"] == "image" && e["path"] == path) return true;
+    return false;
+  };
+  EXPECT_TRUE(seen("/torvane/menu_bg.png"));
+  EXPECT_TRUE(seen("/torvane/phucloi_bg.png"));
+  EXPECT_TRUE(seen("/torvane/bangtin_bg.png"));
+  bool popup = false, emptyNews = false;
+  for (const auto& e : r.events) {
+    popup = popup || (e["ev"] == "text" && e["font"] == "boldRed" &&
+                      e["text"].get<std::string>().rfind("Số Lượng: ", 0) == 0);
+    emptyNews = emptyNews || (e["ev"] == "text" && e["text"] == "Hiện chưa có tin tức nào.");
+  }
+  EXPECT_TRUE(popup) << "the item popup's quantity line";
+  EXPECT_FALSE(emptyNews) << "the dev server has articles";
+  for (const char* shot : {"1-game", "2-grid", "3-welfare", "4-item-popup", "5-news"})
+    EXPECT_TRUE(fs::exists(r.dir / "shots" / (std::string(shot) + ".png"))) << shot;
+}
+
 TEST(ClientRun, BadScriptLineStopsWithItsNumber) {
   ClientTrace r = runClient("bad", "frames 1\nfly 3\n");
   EXPECT_NE(r.exitCode, 0);
