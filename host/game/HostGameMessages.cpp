@@ -4,9 +4,9 @@
 #include "host/game/HostCharacter.h"
 #include "host/game/HostGameScreen.h"
 #include "host/game/HostTileMap.h"
+#include "host/input/HostCanvas.h"
 #include "host/net/HostDispatcher.h"
 #include "host/net/HostRequests.h"
-#include "host/input/HostCanvas.h"
 #include "host/text/HostText.h"
 #include "host/toolkit/HostModTools.h"
 #include "host/ui/HostInfo.h"
@@ -127,19 +127,17 @@ void HostGameMessages::onBag(HostMessage& msg) {
 
 void HostGameMessages::onMapInfo(HostMessage& msg) {
   HostReader& r = msg.reader();
-  HostCharacter::isLoadingMap = true;
-  HostTileMap::mapID = r.readShort();
-  HostTileMap::zoneID = r.readByte();
-  HostTileMap::mapName = r.readUTF();
-  HostTileMap::backgroundId = r.readShort();
+  // Everything is read before anything is applied: a message cut short leaves the map that was shown.
+  int mapId = r.readShort();
+  int zoneId = r.readByte();
+  std::string mapName = r.readUTF();
+  int backgroundId = r.readShort();
   int tw = r.readShort(), th = r.readShort();
   if (tw < 0 || th < 0 || static_cast<size_t>(tw) * static_cast<size_t>(th) > r.available())
     throw HostReadError("map tiles larger than the message");
-  HostTileMap::setSize(tw, th);
-  for (int ty = 0; ty < th; ++ty)
-    for (int tx = 0; tx < tw; ++tx) HostTileMap::setTile(tx, ty, static_cast<uint8_t>(r.readUnsignedByte()));
+  std::vector<uint8_t> tiles(static_cast<size_t>(tw) * static_cast<size_t>(th));
+  for (auto& t : tiles) t = static_cast<uint8_t>(r.readUnsignedByte());
   int x = r.readShort(), y = r.readShort();
-  if (HostCharacter* me = HostCharacter::me()) me->x = x, me->y = y, me->npcFocus = nullptr;
 
   std::vector<HostWaypoint> exits;
   for (int n = r.readUnsignedByte(); n > 0; --n) {
@@ -151,7 +149,6 @@ void HostGameMessages::onMapInfo(HostMessage& msg) {
     for (int lines = r.readUnsignedByte(); lines > 0; --lines) w.popup.says.push_back(r.readUTF());
     exits.push_back(std::move(w));
   }
-  HostTileMap::waypoints = std::move(exits);
 
   std::vector<HostNpc> npcs;
   for (int n = r.readUnsignedByte(); n > 0; --n) {
@@ -160,7 +157,6 @@ void HostGameMessages::onMapInfo(HostMessage& msg) {
     npc.name = r.readUTF();
     npcs.push_back(std::move(npc));
   }
-  HostGameScreen::npcs = std::move(npcs);
 
   std::vector<HostMonster> mobs;
   for (int n = r.readUnsignedByte(); n > 0; --n) {
@@ -170,7 +166,6 @@ void HostGameMessages::onMapInfo(HostMessage& msg) {
     m.isSuper = r.readBoolean();
     mobs.push_back(m);
   }
-  HostGameScreen::monsters = std::move(mobs);
 
   std::vector<HostItemMap> items;
   for (int n = r.readUnsignedByte(); n > 0; --n) {
@@ -179,6 +174,19 @@ void HostGameMessages::onMapInfo(HostMessage& msg) {
     it.ownerId = r.readInt();
     items.push_back(it);
   }
+
+  HostCharacter::isLoadingMap = true;
+  HostTileMap::mapID = mapId;
+  HostTileMap::zoneID = zoneId;
+  HostTileMap::mapName = std::move(mapName);
+  HostTileMap::backgroundId = backgroundId;
+  HostTileMap::setSize(tw, th);
+  for (int ty = 0; ty < th; ++ty)
+    for (int tx = 0; tx < tw; ++tx) HostTileMap::setTile(tx, ty, tiles[static_cast<size_t>(ty * tw + tx)]);
+  if (HostCharacter* me = HostCharacter::me()) me->x = x, me->y = y, me->npcFocus = nullptr;
+  HostTileMap::waypoints = std::move(exits);
+  HostGameScreen::npcs = std::move(npcs);
+  HostGameScreen::monsters = std::move(mobs);
   HostGameScreen::itemsOnMap = std::move(items);
 
   HostDispatcher::loadCurrentMap(0);

@@ -20,15 +20,15 @@ constexpr int8_t MAP_INFO = -24;
 constexpr int8_t INFO = -25;
 constexpr int8_t POSITION = -8;
 constexpr int8_t MAP_ITEM_REMOVED = -19;
-constexpr int8_t VIP_CHAT = -26;     // str line
-constexpr int8_t MAGIC_TREE = -34;   // bool upgrading, u8 beans
-constexpr int8_t CAPTCHA = -76;      // s8 step: 0 show (str picture path), 1 attack, 2 solved
-constexpr int8_t RETURN_HOME = -15;  // request: a dead character is sent home
-constexpr int8_t DEV_CONTROL = -120; // request: str words; answer: bool ok, str reply
+constexpr int8_t VIP_CHAT = -26;      // str line
+constexpr int8_t MAGIC_TREE = -34;    // bool upgrading, u8 beans
+constexpr int8_t CAPTCHA = -76;       // s8 step: 0 show (str picture path), 1 attack, 2 solved
+constexpr int8_t RETURN_HOME = -15;   // request: a dead character is sent home
+constexpr int8_t DEV_CONTROL = -120;  // request: str words; answer: bool ok, str reply
 }  // namespace HostGameCmd
 
 class HostGameMessages {
-public:
+ public:
   // Registers every decoder below with HostDispatcher.
   static void registerHandlers();
   // Login request: account and password as texts. The password is not kept.
@@ -58,8 +58,8 @@ public:
   // s32 param). Options are added as they are read, so a hostile count fails at the end of the bytes.
   static HostItemPtr readItem(HostReader& r);
 
-  static inline bool loggedIn = false;                  // the player's record has arrived
-  static inline std::string loginError;                 // the server's last refusal text
+  static inline bool loggedIn = false;   // the player's record has arrived
+  static inline std::string loginError;  // the server's last refusal text
   // Runs after a map has been entered (the game screen is shown by the client).
   static inline std::function<void()> onMapEntered;
   static inline std::function<void(const std::string&)> onLoginRefused;
@@ -67,6 +67,6 @@ public:
   // burst handler a solved captcha simply stops being shown.
   static inline std::function<void()> onCaptchaAttack;
   static inline std::function<void()> onCaptchaSolved;
-  static inline bool lastControlOk = false;   // the last dev control answer
+  static inline bool lastControlOk = false;  // the last dev control answer
   static inline std::string lastControlReply;
 };
