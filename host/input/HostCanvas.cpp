@@ -225,7 +225,7 @@ void HostCanvas::paintWorldBackground(HostGraphics& g) {
 void HostCanvas::frame(HostGraphics& g) {
   assert(!inFrame && "HostCanvas::frame called inside a frame");
   inFrame = true;
-  HostDispatcher::dispatchPending(maxMessagesPerFrame);
+  HostDispatcher::dispatchPending(maxMessagesPerFrame, maxMessageBytesPerFrame);
   update();
   paint(g);
   endFrame();

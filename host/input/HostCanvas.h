@@ -7,6 +7,7 @@
 // [SECTION] Frame loop
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -94,6 +95,9 @@ public:
   static void paint(HostGraphics& g);
   static void endFrame();
   static inline int maxMessagesPerFrame = 64;
+  // Payload bytes of the messages one frame dispatches at most (one message always goes), so a burst
+  // of large messages is spread over frames.
+  static inline size_t maxMessageBytesPerFrame = size_t{256} << 10;
   static inline bool inFrame = false;
   // True in the frame in which the hub's updatePointer took the input.
   static inline bool inputTakenByHub = false;

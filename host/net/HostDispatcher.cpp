@@ -18,7 +18,8 @@ std::unordered_map<int8_t, std::function<void()>>& failureHandlers() {
   return h;
 }
 std::mutex gQueueMutex;
-std::deque<HostMessagePtr> gQueue;
+std::deque<HostMessagePtr> gQueue;  // under gQueueMutex
+size_t gQueueBytes = 0;             // under gQueueMutex: payload bytes in gQueue
 
 }  // namespace
 
@@ -49,21 +50,32 @@ void HostDispatcher::dispatch(HostMessage& msg) {
   }
 }
 
-void HostDispatcher::enqueue(HostMessagePtr msg) {
+bool HostDispatcher::enqueue(HostMessagePtr msg) {
+  const size_t bytes = msg->payload().size();
   std::lock_guard lock(gQueueMutex);
+  if (gQueue.size() >= maxPendingMessages || gQueueBytes + bytes > maxPendingBytes) {
+    HostLog::error("inbound queue full (" + std::to_string(gQueue.size()) + " messages, " +
+                   std::to_string(gQueueBytes) + " bytes): message " + std::to_string(msg->command()) + " refused");
+    return false;
+  }
+  gQueueBytes += bytes;
   gQueue.push_back(std::move(msg));
+  return true;
 }
 
-int HostDispatcher::dispatchPending(int maxCount) {
+int HostDispatcher::dispatchPending(int maxCount, size_t maxBytes) {
   int done = 0;
-  while (done < maxCount && !readingPaused) {
+  size_t bytes = 0;
+  while (done < maxCount && bytes < maxBytes && !readingPaused) {
     HostMessagePtr msg;
     {
       std::lock_guard lock(gQueueMutex);
       if (gQueue.empty()) break;
       msg = std::move(gQueue.front());
       gQueue.pop_front();
+      gQueueBytes -= msg->payload().size();
     }
+    bytes += msg->payload().size();
     dispatch(*msg);
     ++done;
   }
@@ -75,9 +87,15 @@ size_t HostDispatcher::pendingCount() {
   return gQueue.size();
 }
 
+size_t HostDispatcher::pendingBytes() {
+  std::lock_guard lock(gQueueMutex);
+  return gQueueBytes;
+}
+
 void HostDispatcher::clearPending() {
   std::lock_guard lock(gQueueMutex);
   gQueue.clear();
+  gQueueBytes = 0;
 }
 
 void HostDispatcher::loadCurrentMap(int effect) {

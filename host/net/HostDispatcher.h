@@ -2,6 +2,7 @@
 // queues messages from its own thread; the frame loop dispatches them between frames.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -10,7 +11,7 @@
 #include "host/net/HostMessage.h"
 
 class HostDispatcher {
-public:
+ public:
   using Handler = std::function<void(HostMessage&)>;
 
   static void registerHandler(int8_t cmd, Handler handler);
@@ -22,17 +23,26 @@ public:
   // and the message is dropped. A message without handler is logged at debug level and dropped.
   static void dispatch(HostMessage& msg);
 
-  // Thread-safe: the network reader hands over a received message.
-  static void enqueue(HostMessagePtr msg);
-  // Dispatches queued messages, at most maxCount, unless reading is paused. Returns how many ran.
-  static int dispatchPending(int maxCount = 64);
+  // Thread-safe: the network reader hands over a received message. False, and the message is dropped,
+  // when the queue already holds maxPendingMessages or the payload would take it past maxPendingBytes;
+  // the reader then closes the connection (a game message lost without notice would leave the state
+  // wrong).
+  static bool enqueue(HostMessagePtr msg);
+  // Dispatches queued messages unless reading is paused: at most maxCount, and no more once the
+  // payloads dispatched reach maxBytes (one message always goes). Returns how many ran.
+  static int dispatchPending(int maxCount = 64, size_t maxBytes = SIZE_MAX);
   static size_t pendingCount();
+  static size_t pendingBytes();  // payload bytes of the queued messages
   static void clearPending();
 
   // Builds the current map from the map information received so far (teleport effect code).
   static void loadCurrentMap(int effect);
 
   static inline bool readingPaused = false;  // set by screens that hold messages back; read by dispatchPending
+  // Bounds of the inbound queue, read by enqueue on the network thread; set before connecting. A burst
+  // of the game (a map entered, the welfare data) takes a few messages; these are far above any.
+  static inline size_t maxPendingMessages = 4096;
+  static inline size_t maxPendingBytes = size_t{16} << 20;  // payload bytes
   // Observer of every dispatched message (trace output); may be empty.
   static inline std::function<void(int8_t cmd, size_t len)> onDispatched;
   // The game state's map builder, installed by the host game; may be empty.

@@ -1,6 +1,7 @@
 // TCP connection to the game server on a network thread of its own (Asio).
 #include "host/net/HostTcpConnection.h"
 
+#include <algorithm>
 #include <array>
 #include <asio.hpp>
 #include <chrono>
@@ -37,7 +38,8 @@ struct HostTcpConnection::Impl {
   HostFrameReader frames;
   std::array<uint8_t, 16 * 1024> readBuf{};
   std::vector<HostMessagePtr> received;
-  uint64_t gen = 0;  // the attempt in progress; handlers of an older one do nothing
+  uint64_t gen = 0;                  // the attempt in progress; handlers of an older one do nothing
+  std::atomic<uint64_t> bytesIn{0};  // bytes received on every connection so far; read by the stall check
 
   // --- shared, under m ---
   mutable std::mutex m;
@@ -106,11 +108,16 @@ void HostTcpConnection::Impl::readNext(uint64_t g) {
   socket.async_read_some(asio::buffer(readBuf), [this, g](const asio::error_code& ec, size_t n) {
     if (g != gen) return;
     if (ec) return fail(g, ec == asio::error::eof ? "the server closed the connection" : ec.message());
+    bytesIn += n;
     received.clear();
     bool ok = frames.feed(std::span<const uint8_t>(readBuf.data(), n), received);
-    for (auto& msg : received) HostDispatcher::enqueue(std::move(msg));
+    bool queued = true;
+    for (auto& msg : received) queued = queued && HostDispatcher::enqueue(std::move(msg));
     received.clear();
     if (!ok) return fail(g, "bad frame from the server: " + frames.error());
+    // Dropping a game message would leave the game state wrong without anyone knowing; a server that
+    // sends faster than the frames can take loses its connection instead, which the player sees.
+    if (!queued) return fail(g, "the server sends faster than the game can read (inbound queue full)");
     readNext(g);
   });
 }
@@ -174,6 +181,7 @@ void HostTcpConnection::startAttempt() {
     return;
   }
   nextAttemptAtMs_ = 0;
+  awaitingSinceMs_ = 0;
   state_ = State::Connecting;
   asio::post(impl_->io,
              [impl = impl_.get(), host, port, t = options_.connectTimeoutMs] { impl->attempt(host, port, t); });
@@ -181,6 +189,7 @@ void HostTcpConnection::startAttempt() {
 
 void HostTcpConnection::close() {
   nextAttemptAtMs_ = 0;
+  awaitingSinceMs_ = 0;
   state_ = State::Idle;
   asio::post(impl_->io, [impl = impl_.get()] {
     impl->shutdown();
@@ -207,6 +216,15 @@ bool HostTcpConnection::send(const HostMessage& msg) {
   if (!impl_->writing) {
     impl_->writing = true;
     asio::post(impl_->io, [impl = impl_.get()] { impl->writeNext(impl->gen); });
+  }
+  const auto& unawaited = options_.unawaitedCommands;
+  if (options_.stallTimeoutMs > 0 && std::find(unawaited.begin(), unawaited.end(), msg.command()) == unawaited.end()) {
+    // A wait already answered by a byte starts over with this request.
+    uint64_t in = impl_->bytesIn.load();
+    if (awaitingSinceMs_ == 0 || in != bytesInAtWait_) {
+      awaitingSinceMs_ = HostClock::nowMillis();
+      bytesInAtWait_ = in;
+    }
   }
   return true;
 }
@@ -251,4 +269,20 @@ void HostTcpConnection::update() {
       HostClock::nowMillis() >= nextAttemptAtMs_) {
     startAttempt();
   }
+  checkStall();
+}
+
+void HostTcpConnection::checkStall() {
+  if (awaitingSinceMs_ == 0) return;
+  if (state_.load() != State::Connected || impl_->bytesIn.load() != bytesInAtWait_) {
+    awaitingSinceMs_ = 0;  // answered, or the connection is gone anyway
+    return;
+  }
+  if (HostClock::nowMillis() - awaitingSinceMs_ < options_.stallTimeoutMs) return;
+  awaitingSinceMs_ = 0;
+  std::string reason = "the server has not answered for " + std::to_string(options_.stallTimeoutMs / 1000) + " s";
+  // Reported through update() as any loss; an attempt started since is left alone.
+  asio::post(impl_->io, [impl = impl_.get(), reason] {
+    if (impl->state == State::Connected) impl->fail(impl->gen, reason);
+  });
 }

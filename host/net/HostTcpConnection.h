@@ -21,6 +21,14 @@ struct HostTcpOptions {
   int64_t connectTimeoutMs = 10'000;  // one attempt gives up after this
   bool autoReconnect = false;         // update() retries a lost connection after the backoff wait
   HostBackoffPolicy backoff;
+  // A server that takes requests but sends nothing back (hung, or a peer that only accepts) is found
+  // without any message of its own: a request sent with no byte received since for this long (HostClock
+  // ms) ends the connection as lost. 0 never does. Any byte counts as life: the server may answer out
+  // of order or with something else.
+  int64_t stallTimeoutMs = 15'000;
+  // Requests whose answer may never come or come late, so no wait is started by them: movement (-7),
+  // map load finished (-39), transport-now (-105, answered when the trip's time is up).
+  std::vector<int8_t> unawaitedCommands{-7, -39, -105};
 };
 
 class HostTcpConnection final : public HostConnection {
@@ -53,6 +61,8 @@ class HostTcpConnection final : public HostConnection {
   // Game thread, once per frame: runs onConnected / onLost for what happened since the last call, and
   // with autoReconnect starts the next attempt once its wait (HostClock time) has passed.
   void update();
+  // HostClock time since which a request waits with no byte received; 0 when none waits.
+  int64_t awaitingSinceMs() const { return awaitingSinceMs_; }
   // HostClock time of the next automatic attempt; 0 when none is planned.
   int64_t nextAttemptAtMs() const { return nextAttemptAtMs_; }
   HostBackoff& backoff() { return backoff_; }
@@ -63,10 +73,13 @@ class HostTcpConnection final : public HostConnection {
  private:
   struct Impl;
   void startAttempt();
+  void checkStall();
 
   Options options_;
   HostBackoff backoff_;
   std::unique_ptr<Impl> impl_;
   std::atomic<State> state_{State::Idle};
   int64_t nextAttemptAtMs_ = 0;  // game thread only
+  int64_t awaitingSinceMs_ = 0;  // game thread only; HostClock ms of the oldest request not yet followed by a byte
+  uint64_t bytesInAtWait_ = 0;   // game thread only; bytes received when that wait began
 };

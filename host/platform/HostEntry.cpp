@@ -27,7 +27,7 @@ void HostEntry::frame(HostGraphics& g) {
   }
   // Another tab: the game state goes on, nothing of it is painted.
   HostCanvas::inFrame = true;
-  HostDispatcher::dispatchPending(HostCanvas::maxMessagesPerFrame);
+  HostDispatcher::dispatchPending(HostCanvas::maxMessagesPerFrame, HostCanvas::maxMessageBytesPerFrame);
   HostCanvas::update();
   HostCanvas::endFrame();
   HostCanvas::inFrame = false;
