@@ -280,3 +280,20 @@ TEST(PlaySocket, ControlRequestsAreRefusedUnlessTheServerAcceptsThem) {
     }
   }
 }
+
+TEST(PlaySocket, NewRequestsCutInsideTheirPayloadAreRefusedAndTheSessionStays) {
+  ServerOptions o = testOptions();
+  o.devControl = true;
+  TestServer ts(content(), o);
+  RawClient c(ts.port());
+  c.send(*loginMessage());
+  ASSERT_TRUE(c.waitFor(ServerCmd::MAP_INFO));
+  for (int8_t cmd : {ServerCmd::MAGIC_TREE, ServerCmd::MAP_SELECT, ServerCmd::DEV_CONTROL}) {
+    c.send(HostMessage(cmd, {}));
+    auto info = c.waitFor(ServerCmd::INFO);
+    ASSERT_TRUE(info) << int(cmd);
+    EXPECT_EQ(decodeText(info->payload), ServerTexts::BAD_REQUEST);
+  }
+  c.send(HostMessage(ServerCmd::WELFARE));
+  EXPECT_TRUE(c.waitFor(ServerCmd::WELFARE));
+}
