@@ -69,6 +69,8 @@ void ScreenDecoders::onClanMessage(HostMessage& msg) {
   if (kind != CLAN_HISTORY) throw HostReadError("clan message: unknown kind " + std::to_string(kind));
   int16_t count = r.readShort();
   if (count < 0) throw HostReadError("clan message: negative history count");
+  // Type, id, player id, empty name, role, time: the least a message takes.
+  r.requireRecords(static_cast<size_t>(count), 1 + 4 + 4 + 2 + 1 + 4, "clan history");
   // Read the whole history first: a truncated message must not leave half of it on the board.
   std::vector<std::pair<ClanMessagePtr, bool>> history;
   history.reserve(static_cast<size_t>(count));

@@ -14,9 +14,19 @@
 
 namespace {
 
+// Smallest wire sizes of the records, for the check of a count against the bytes left.
+constexpr size_t kMinItemOption = 1 + 4;                // id, param
+constexpr size_t kMinBagSlot = 1;                       // an empty slot: its flag
+constexpr size_t kMinWaypoint = 4 * 2 + 1 + 1 + 2 + 1;  // rectangle, two flags, destination, no line
+constexpr size_t kMinText = 2;                          // an empty text
+constexpr size_t kMinNpc = 3 * 2 + 2;                   // template, x, y, empty name
+constexpr size_t kMinMonster = 4 + 3 * 2 + 4 + 4 + 1;   // id, template, x, y, hp, max hp, flag
+constexpr size_t kMinMapItem = 4 * 2 + 4;               // id, template, x, y, owner
+
 // Bag slots: u8 count, then per slot a present flag and an item record.
 void readBag(HostReader& r, HostCharacter& me) {
   int n = r.readUnsignedByte();
+  r.requireRecords(static_cast<size_t>(n), kMinBagSlot, "bag slots");
   std::vector<HostItemPtr> bag;
   for (int i = 0; i < n; ++i) {
     HostItemPtr item;
@@ -63,6 +73,7 @@ HostItemPtr HostGameMessages::readItem(HostReader& r) {
   item->info = r.readUTF();
   item->content = r.readUTF();
   int p = r.readUnsignedByte();
+  r.requireRecords(static_cast<size_t>(p), kMinItemOption, "item options");
   for (int i = 0; i < p; ++i) {
     int id = r.readUnsignedByte();
     int param = r.readInt();
@@ -140,18 +151,24 @@ void HostGameMessages::onMapInfo(HostMessage& msg) {
   int x = r.readShort(), y = r.readShort();
 
   std::vector<HostWaypoint> exits;
-  for (int n = r.readUnsignedByte(); n > 0; --n) {
+  int exitCount = r.readUnsignedByte();
+  r.requireRecords(static_cast<size_t>(exitCount), kMinWaypoint, "map exits");
+  for (int n = exitCount; n > 0; --n) {
     HostWaypoint w;
     w.minX = r.readShort(), w.minY = r.readShort(), w.maxX = r.readShort(), w.maxY = r.readShort();
     w.isEnter = r.readBoolean();
     w.isOffline = r.readBoolean();
     w.destMapId = r.readShort();
-    for (int lines = r.readUnsignedByte(); lines > 0; --lines) w.popup.says.push_back(r.readUTF());
+    int lines = r.readUnsignedByte();
+    r.requireRecords(static_cast<size_t>(lines), kMinText, "exit popup lines");
+    for (; lines > 0; --lines) w.popup.says.push_back(r.readUTF());
     exits.push_back(std::move(w));
   }
 
   std::vector<HostNpc> npcs;
-  for (int n = r.readUnsignedByte(); n > 0; --n) {
+  int npcCount = r.readUnsignedByte();
+  r.requireRecords(static_cast<size_t>(npcCount), kMinNpc, "map npcs");
+  for (int n = npcCount; n > 0; --n) {
     HostNpc npc;
     npc.templateId = r.readShort(), npc.x = r.readShort(), npc.y = r.readShort();
     npc.name = r.readUTF();
@@ -159,7 +176,9 @@ void HostGameMessages::onMapInfo(HostMessage& msg) {
   }
 
   std::vector<HostMonster> mobs;
-  for (int n = r.readUnsignedByte(); n > 0; --n) {
+  int mobCount = r.readUnsignedByte();
+  r.requireRecords(static_cast<size_t>(mobCount), kMinMonster, "map monsters");
+  for (int n = mobCount; n > 0; --n) {
     HostMonster m;
     m.mobId = r.readInt(), m.templateId = r.readShort(), m.x = r.readShort(), m.y = r.readShort();
     m.hp = r.readInt(), m.hpMax = r.readInt();
@@ -168,7 +187,9 @@ void HostGameMessages::onMapInfo(HostMessage& msg) {
   }
 
   std::vector<HostItemMap> items;
-  for (int n = r.readUnsignedByte(); n > 0; --n) {
+  int itemCount = r.readUnsignedByte();
+  r.requireRecords(static_cast<size_t>(itemCount), kMinMapItem, "map ground items");
+  for (int n = itemCount; n > 0; --n) {
     HostItemMap it;
     it.itemMapID = r.readShort(), it.templateId = r.readShort(), it.x = r.readShort(), it.y = r.readShort();
     it.ownerId = r.readInt();

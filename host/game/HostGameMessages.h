@@ -55,7 +55,7 @@ class HostGameMessages {
   static void sendDevControl(const std::string& words);
 
   // An item record: s16 template, s32 quantity, str info, str content, u8 option count, options (u8 id,
-  // s32 param). Options are added as they are read, so a hostile count fails at the end of the bytes.
+  // s32 param). An option count that the bytes left cannot hold fails before any option is read.
   static HostItemPtr readItem(HostReader& r);
 
   static inline bool loggedIn = false;   // the player's record has arrived

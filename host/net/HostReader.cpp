@@ -13,6 +13,14 @@ const uint8_t* HostReader::take(size_t n, const char* what) {
   return p;
 }
 
+void HostReader::requireRecords(size_t count, size_t minRecordBytes, const char* what) {
+  if (minRecordBytes != 0 && count > available() / minRecordBytes) {
+    throw HostReadError(std::string(what) + ": " + std::to_string(count) + " records of at least " +
+                        std::to_string(minRecordBytes) + " bytes announced, " + std::to_string(available()) +
+                        " bytes left at offset " + std::to_string(pos_));
+  }
+}
+
 int8_t HostReader::readByte() { return static_cast<int8_t>(*take(1, "s8")); }
 int HostReader::readUnsignedByte() { return *take(1, "u8"); }
 bool HostReader::readBoolean() { return *take(1, "bool") != 0; }
@@ -41,7 +49,8 @@ int64_t HostReader::readLong() {
 
 std::string HostReader::readUTF() {
   int16_t n = readShort();
-  if (n < 0) throw HostReadError("negative text length " + std::to_string(n) + " at offset " + std::to_string(pos_ - 2));
+  if (n < 0)
+    throw HostReadError("negative text length " + std::to_string(n) + " at offset " + std::to_string(pos_ - 2));
   const uint8_t* p = take(static_cast<size_t>(n), "text");
   std::string_view raw(reinterpret_cast<const char*>(p), static_cast<size_t>(n));
   return HostText::sanitizeUtf8(raw);

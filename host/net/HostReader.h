@@ -8,12 +8,12 @@
 #include <string>
 
 class HostReadError : public std::runtime_error {
-public:
+ public:
   using std::runtime_error::runtime_error;
 };
 
 class HostReader {
-public:
+ public:
   HostReader() = default;
   explicit HostReader(std::span<const uint8_t> bytes) : data_(bytes) {}
 
@@ -29,13 +29,16 @@ public:
   std::string readUTF();
   // Skips n bytes (throws when fewer are left).
   void skip(size_t n);
+  // Before a loop over count records of at least minRecordBytes each: throws when the bytes left
+  // cannot hold them, so that a forged count costs nothing (no loop, no reserve).
+  void requireRecords(size_t count, size_t minRecordBytes, const char* what);
 
   size_t available() const { return data_.size() - pos_; }
   size_t position() const { return pos_; }
   size_t size() const { return data_.size(); }
   void reset(std::span<const uint8_t> bytes) { data_ = bytes, pos_ = 0; }
 
-private:
+ private:
   const uint8_t* take(size_t n, const char* what);
 
   std::span<const uint8_t> data_;

@@ -314,6 +314,7 @@ void HostMapTravel::showDestinations() {
 void HostMapTravel::storeMapTransList(HostMessage& msg) {
   HostReader& r = msg.reader();
   int count = r.readUnsignedByte();
+  r.requireRecords(static_cast<size_t>(count), 2, "map-transport names");  // an empty name: its length
   std::vector<std::string> names;
   names.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) names.push_back(HostText::sanitizeUtf8(r.readUTF()));

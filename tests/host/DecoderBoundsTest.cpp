@@ -1,0 +1,97 @@
+// The host's decoders check a count against the bytes left before they loop on it: a huge count in a
+// short message fails at once, with nothing of the held state changed; a count that fits is read.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "host/game/HostCharacter.h"
+#include "host/game/HostGameMessages.h"
+#include "host/game/HostTileMap.h"
+#include "host/net/HostReader.h"
+#include "host/toolkit/HostMapTravel.h"
+#include "host/ui/HostPanel.h"
+#include "tests/support/TestHost.h"
+
+namespace {
+
+// Big-endian payload builder.
+struct Bytes {
+  std::vector<uint8_t> v;
+  Bytes& u8(int x) { return v.push_back(static_cast<uint8_t>(x)), *this; }
+  Bytes& s16(int x) { return u8(x >> 8).u8(x); }
+  Bytes& s32(int32_t x) { return s16(x >> 16).s16(x); }
+  Bytes& str(const std::string& s) {
+    s16(static_cast<int>(s.size()));
+    v.insert(v.end(), s.begin(), s.end());
+    return *this;
+  }
+  Bytes& zeros(size_t n) { return v.insert(v.end(), n, 0), *this; }
+};
+
+// Map information up to the exits: map 5, zone 0, a 2 x 1 map, the player at (10, 20).
+Bytes mapHead() { return Bytes{}.s16(5).u8(0).str("Làng").s16(1).s16(2).s16(1).u8(1).u8(1).s16(10).s16(20); }
+Bytes waypoint(int lines) { return Bytes{}.s16(0).s16(0).s16(10).s16(10).u8(1).u8(0).s16(7).u8(lines); }
+Bytes operator+(Bytes a, const Bytes& b) {
+  a.v.insert(a.v.end(), b.v.begin(), b.v.end());
+  return a;
+}
+
+}  // namespace
+
+TEST(DecoderBounds, HugeCountInAShortMessageFailsAtOnceAndKeepsTheHeldState) {
+  TestHost host;
+  HostCharacter::me()->bag.resize(4);
+  HostTileMap::mapID = 42;
+  host.panel.mapNames = {"Đảo Kame"};
+  using Decoder = std::function<void(HostMessage&)>;
+  const Decoder bag = HostGameMessages::onBag, map = HostGameMessages::onMapInfo;
+  const Decoder trans = HostMapTravel::storeMapTransList;
+  struct Case {
+    const char* what;  // the records named by the error
+    Decoder decode;
+    Bytes payload;
+  } cases[] = {
+      {"bag slots", bag, Bytes{}.u8(255).zeros(200)},
+      {"item options", bag, Bytes{}.u8(1).u8(1).s16(1).s32(1).str("").str("").u8(255).zeros(100)},
+      {"map exits", map, mapHead().u8(255).zeros(13 * 254)},
+      {"exit popup lines", map, mapHead().u8(1) + waypoint(255).zeros(2 * 254)},
+      {"map npcs", map, mapHead().u8(0).u8(255).zeros(8 * 254)},
+      {"map monsters", map, mapHead().u8(0).u8(0).u8(255).zeros(19 * 254)},
+      {"map ground items", map, mapHead().u8(0).u8(0).u8(0).u8(255).zeros(12 * 254)},
+      {"map-transport names", trans, Bytes{}.u8(255).zeros(2 * 254)},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    HostMessage msg(-1, c.payload.v);
+    try {
+      c.decode(msg);
+      ADD_FAILURE() << "decoded";
+    } catch (const HostReadError& e) {
+      EXPECT_NE(std::string(e.what()).find(std::string(c.what) + ": 255 records"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(HostCharacter::me()->bag.size(), 4u);
+    EXPECT_EQ(HostTileMap::mapID, 42);
+    EXPECT_EQ(host.panel.mapNames, std::vector<std::string>{"Đảo Kame"});
+  }
+}
+
+TEST(DecoderBounds, CountThatTheBytesLeftJustHoldIsRead) {
+  TestHost host;
+  HostMessage bag(-36, Bytes{}.u8(3).zeros(3).v);  // three empty slots
+  HostGameMessages::onBag(bag);
+  EXPECT_EQ(HostCharacter::me()->bag.size(), 3u);
+
+  HostMessage names(-91, Bytes{}.u8(2).str("").str("").v);
+  HostMapTravel::storeMapTransList(names);
+  EXPECT_EQ(host.panel.mapNames.size(), 2u);
+
+  Bytes m = mapHead().u8(1) + waypoint(2).str("Đi").str("");
+  m.u8(1).s16(3).s16(4).s16(5).str("").u8(0).u8(0);  // one npc, no monster, no ground item
+  HostMessage info(-24, m.v);
+  HostGameMessages::onMapInfo(info);
+  EXPECT_EQ(HostTileMap::mapID, 5);
+  ASSERT_EQ(HostTileMap::waypoints.size(), 1u);
+  EXPECT_EQ(HostTileMap::waypoints[0].popup.says.size(), 2u);
+}
