@@ -276,12 +276,21 @@ void textTargets() {
   i.text("small", small.dump());
 
   Target r("record_store");
-  auto record = [](const std::string& key, const std::string& value, const std::string& file) {
-    return Bytes().u8(static_cast<int>(key.size())).raw(key).u8(static_cast<int>(value.size())).raw(value).raw(file);
+  // Key, value, mode (bit 0: the file gets its correct first line), then the file's body.
+  auto record = [](const std::string& key, const std::string& value, int mode, const std::string& file) {
+    return Bytes()
+        .u8(static_cast<int>(key.size()))
+        .raw(key)
+        .u8(static_cast<int>(value.size()))
+        .raw(value)
+        .u8(mode)
+        .raw(file);
   };
-  r.seed("saved-choice", record("svselect", "1", json{{"svselect", "0"}, {"svlist", "A:1.2.3.4:14445:0,0,0"}}.dump(2)));
-  r.seed("not-a-text", record("svlist", "B:h:1:1,0,0", json{{"svselect", 3}, {"x", "y"}}.dump()));
-  r.seed("damaged", record("svselect", "2", "{\"svselect\": \"1\""));
+  r.seed("saved-choice",
+         record("svselect", "1", 1, json{{"svselect", "0"}, {"svlist", "A:1.2.3.4:14445:0,0,0"}}.dump(2)));
+  r.seed("earlier-format", record("svlist", "B:h:1:1,0,0", 0, json{{"svselect", 3}, {"x", "y"}}.dump()));
+  r.seed("bad-checksum", record("svselect", "2", 0, "torvane-records-1 00000000 2\n{}"));
+  r.seed("damaged", record("svselect", "2", 1, "{\"svselect\": \"1\""));
 
   Target l("server_list");
   l.text("built-in", "Torvane:127.0.0.1:14445:0,0,0");
