@@ -2,6 +2,7 @@
 // assertions read its trace and the server's state.
 #include "ServerPlaySupport.h"
 #include "host/game/HostCharacter.h"
+#include "host/game/HostGameScreen.h"
 #include "host/game/HostTileMap.h"
 #include "host/net/HostRequests.h"
 #include "host/toolkit/HostMobHunter.h"
@@ -143,4 +144,31 @@ TEST_F(LivePlay, ClanHistoryOfTwentyFiveKeepsTheTwentyNewest) {
   ASSERT_EQ(ClanMessage::vMessage.size(), 20);
   EXPECT_EQ(ClanMessage::vMessage[0]->chat.at(0), "Chào cả nhà");
   EXPECT_EQ(ClanMessage::vMessage[19]->chat.at(0), "Tin nhắn 7");
+}
+
+TEST_F(LivePlay, JourneyTakesACapsuleWhenItIsShorterAndChoosesFromTheServersList) {
+  ASSERT_EQ(play("frames 2\nserver give 14\nwaitfor -36 300\nframes 2\ntap 170 44\ntap 218 180\nframes 2\n"), "");
+  auto xmap = textIn("Bản đồ tự động");
+  ASSERT_TRUE(xmap);
+  ASSERT_EQ(play(tapOn(*xmap) + "frames 2\n"), "");
+  auto forest = textIn("Rừng Sương Mù [2]");
+  ASSERT_TRUE(forest);
+  ASSERT_EQ(play(tapOn(*forest) + "waitfor -91 300\nwaitfor -24 600\nframes 2\n"), "");
+  ASSERT_EQ(messages("send", -43).size(), 1u) << "the capsule was used";
+  auto chosen = messages("send", -91);
+  ASSERT_EQ(chosen.size(), 1u);
+  EXPECT_EQ(chosen[0].j["hex"], "02") << "the list: Bến Cảng Gió, Đảo Mây Trắng, Rừng Sương Mù";
+  EXPECT_TRUE(messages("send", -23).empty()) << "no exit walked";
+  EXPECT_EQ(me().map, 2);
+  EXPECT_EQ(bagCount(me(), 14), 0);
+}
+
+TEST_F(LivePlay, CaptchaShowsTheCreatureUntilTheServerSaysItIsSolved) {
+  ASSERT_EQ(play("frames 2\nserver captcha 0\nwaitfor -76 300\nframes 2\n"), "");
+  EXPECT_TRUE(HostGameScreen::captchaMob);
+  EXPECT_EQ(HostGameScreen::captchaInput, "-----");
+  EXPECT_TRUE(textIs("-----")) << "the typed keys above the creature";
+  ASSERT_EQ(play("server captcha 1\nwaitfor -76 300\nserver captcha 2\nwaitfor -76 300\nframes 3\n"), "");
+  EXPECT_FALSE(HostGameScreen::captchaMob);
+  EXPECT_FALSE(textIs("-----"));
 }
