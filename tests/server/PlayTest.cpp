@@ -297,3 +297,32 @@ TEST(PlaySocket, NewRequestsCutInsideTheirPayloadAreRefusedAndTheSessionStays) {
   c.send(HostMessage(ServerCmd::WELFARE));
   EXPECT_TRUE(c.waitFor(ServerCmd::WELFARE));
 }
+
+TEST(PlaySocket, BossLinesComeAtTheIntervalToEveryOnePlayer) {
+  ServerContent c = content({{"monsters.json", R"({"monsters": [{"templateId": 1, "name": "Sói Cỏ", "hp": 100}],
+                                                  "bosses": [{"name": "Sói Chúa", "map": 1}]})"}});
+  ServerOptions o = testOptions();
+  o.bossIntervalMs = 20;
+  TestServer ts(std::move(c), o);
+  RawClient a(ts.port()), b(ts.port());
+  a.send(*loginMessage());
+  b.send(*loginMessage("ban"));
+  ASSERT_TRUE(a.waitFor(ServerCmd::MAP_INFO));
+  ASSERT_TRUE(b.waitFor(ServerCmd::MAP_INFO));
+  for (RawClient* client : {&a, &b}) {
+    // Lines sent before this client was in are not its; the cycle goes on appearance, kill, appearance.
+    std::vector<std::string> lines;
+    while (lines.size() < 3) {
+      auto m = client->waitFor(ServerCmd::VIP_CHAT);
+      ASSERT_TRUE(m);
+      lines.push_back(decodeText(m->payload));
+    }
+    for (size_t i = 1; i < lines.size(); ++i) {
+      bool appear = lines[i].find(" vừa xuất hiện tại Đồi Thử khu vực 0") != std::string::npos;
+      bool kill = lines[i].find(" tiêu diệt tại Đồi Thử khu vực 0") != std::string::npos;
+      EXPECT_TRUE(appear != kill) << lines[i];
+      EXPECT_EQ(lines[i].rfind("BOSS Sói Chúa", 0), 0u) << lines[i];
+      EXPECT_NE(lines[i - 1].find("xuất hiện") != std::string::npos, appear) << "they alternate";
+    }
+  }
+}
