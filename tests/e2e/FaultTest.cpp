@@ -111,6 +111,8 @@ struct Hostile {
   bool loses;  // the client reports the connection as lost
 };
 
+void PrintTo(const Hostile& h, std::ostream* os) { *os << h.name; }
+
 const Hostile kHostile[] = {
     {"OversizeLength", [] { return std::vector<uint8_t>{0xE7, 0x00, 0x20, 0x00, 0x00, 1, 2, 3}; }, true},
     {"RandomBytes",
@@ -161,8 +163,22 @@ TEST_P(HostilePeer, ClientSurvivesAndKeepsWhatItHadDecoded) {
   const std::string mapName = HostTileMap::mapName;
   const auto exits = HostTileMap::waypoints.size();
 
-  peer.write(GetParam().bytes());
-  ASSERT_EQ(play("frames 60\n"), "");
+  std::vector<std::string> shown;
+  HostInfo::filter = [&shown, previous = HostInfo::filter](const std::string& t) {
+    shown.push_back(t);
+    if (previous) previous(t);
+  };
+  std::vector<uint8_t> bytes = GetParam().bytes();
+  if (!GetParam().loses) {
+    // A well-formed line after the hostile part tells when all of it has been handled.
+    for (uint8_t b : frameOf(-25, ServerMessages::info("Hết").payload)) bytes.push_back(b);
+  }
+  peer.write(bytes);
+  if (GetParam().loses)
+    ASSERT_TRUE(framesUntil([] { return !HostGameMessages::loggedIn; }, 3000));
+  else
+    ASSERT_TRUE(framesUntil([&] { return !shown.empty() && shown.back() == "Hết"; }, 3000));
+  ASSERT_EQ(play("frames 3\n"), "");
   EXPECT_EQ(!HostGameMessages::loggedIn, GetParam().loses);
   if (GetParam().loses) {
     EXPECT_TRUE(textIs(HostTexts::get(HostTextId::LOST_CONNECTION)));
