@@ -1,14 +1,38 @@
 #!/usr/bin/env bash
-# Builds the benchmark suite in release mode and runs it. The goals table of the run is printed last
-# and kept in build/release/bench/goals.md; every figure is in build/release/bench/results.json.
-# Extra arguments go to the benchmark (for example --benchmark_filter=view/welfare); the goals take the
-# median of the repetitions.
+# Builds the benchmarks in release mode and runs them: the suite of views and decoders, then the real
+# client's headless frames and the dev server's round trips. The goals table of the run is printed
+# last and kept in build/release/bench/goals.md; every figure of the suite is in
+# build/release/bench/results.json. Extra arguments go to the suite (for example
+# --benchmark_filter=view/welfare); the goals take the median of the repetitions.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
 cmake --preset release >/dev/null
-cmake --build --preset release --target torvane_bench -j "$(nproc)"
+cmake --build --preset release --target torvane_bench torvane_client_bench torvane_server_bench -j "$(nproc)"
 out=build/release/bench
 # Five runs of each benchmark: the goals take the median, which a busy machine disturbs less.
 "$out/torvane_bench" --benchmark_min_time=0.2 --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
-  --benchmark_out="$out/results.json" --benchmark_out_format=json --goals_out="$out/goals.md" "$@"
+  --benchmark_out="$out/results.json" --benchmark_out_format=json --goals_out="$out/goals-suite.md" "$@"
+echo
+echo "Client frames (headless, 640 x 360, zoom 2, embedded dev server)"
+"$out/torvane_client_bench" --frames=600 --goals_out="$out/goals-client.md" --figures_out="$out/figures-client.md"
+echo
+echo "Server round trips (200 clients on 127.0.0.1)"
+"$out/torvane_server_bench" --goals_out="$out/goals-server.md" --figures_out="$out/figures-server.md"
+{
+  cat "$out/goals-suite.md"
+  echo
+  echo "Client and server"
+  echo
+  echo "| Goal | Target | Measured | Verdict |"
+  echo "|---|---|---|---|"
+  cat "$out/goals-client.md" "$out/goals-server.md"
+  echo
+  cat "$out/figures-client.md"
+  echo
+  cat "$out/figures-server.md"
+} >"$out/goals.md"
+echo
+echo "Goals"
+echo
+cat "$out/goals.md"

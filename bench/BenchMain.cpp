@@ -143,6 +143,18 @@ std::string goalsTable(const std::map<std::string, Figure>& figures) {
     g.row("Welfare message 255 tabs × 255 milestones decodes at ≥ 1/30 of memcpy speed", "≥ 1/30", "not run", "—");
   }
 
+  // The first message of a run has no old records to write over: shown beside the goal, which is on
+  // the messages after it (the server sends the welfare data again after every claim).
+  auto first = g.time("decode-first/welfare/255x255");
+  if (first && cpy) {
+    auto bytes = g.counter("decode-first/welfare/255x255", "bytes").value_or(0);
+    auto allocs = g.counter("decode-first/welfare/255x255", "allocs").value_or(0);
+    g.row("(Beside it: the first 255 × 255 message of a run, into an empty list)", "—",
+          num(bytes / *first / 1e6, 0) + " MB/s = 1/" + num(*first / *cpy, 1) + " of memcpy, " + num(allocs, 0) +
+              " allocations",
+          "—");
+  }
+
   // Cut short: the time per byte read stays that of the whole message.
   std::vector<std::pair<std::string, double>> perByte;
   if (dec) perByte.push_back({"whole", *dec / g.counter("decode/welfare/255x255", "bytes").value_or(1)});
@@ -165,8 +177,8 @@ std::string goalsTable(const std::map<std::string, Figure>& figures) {
   } else {
     g.row("A cut-short 255 × 255 message fails in time proportional to the bytes read", "proportional", "not run", "—");
   }
-  g.row("Client headless frame", "—", "not measured yet", "—");
-  g.row("Server round trip", "—", "not measured yet", "—");
+  // The client's frames and the server's round trips have programs of their own
+  // (torvane_client_bench, torvane_server_bench), which bench.sh runs after this one.
 
   // Our welfare frame against ImGui's, per row count.
   out << "\n| Welfare rows | Ours | ImGui | Ours / ImGui |\n|---|---|---|---|\n";

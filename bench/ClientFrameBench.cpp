@@ -4,7 +4,8 @@
 // a share of the 16.7 ms budget of a 60 Hz frame) and the text renders and texture creations per
 // steady frame; fails when a steady frame renders a text or creates a texture, or a screen is not shown.
 //
-// torvane_client_bench [--frames=N] [--zoom=1-4] [--goals_out=PATH]
+// torvane_client_bench [--frames=N] [--zoom=1-4] [--goals_out=PATH] [--figures_out=PATH]
+#include <spdlog/spdlog.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -186,7 +187,7 @@ std::string fixed(double v, int decimals) {
 
 int main(int argc, char** argv) {
   int frames = 600, zoom = 2;
-  std::string goalsOut;
+  std::string goalsOut, figuresOut;
   for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], "--frames=", 9) == 0)
       frames = std::max(10, std::atoi(argv[i] + 9));
@@ -194,11 +195,14 @@ int main(int argc, char** argv) {
       zoom = std::clamp(std::atoi(argv[i] + 7), 1, 4);
     else if (std::strncmp(argv[i], "--goals_out=", 12) == 0)
       goalsOut = argv[i] + 12;
+    else if (std::strncmp(argv[i], "--figures_out=", 14) == 0)
+      figuresOut = argv[i] + 14;
     else {
-      std::cerr << "usage: torvane_client_bench [--frames=N] [--zoom=1-4] [--goals_out=PATH]\n";
+      std::cerr << "usage: torvane_client_bench [--frames=N] [--zoom=1-4] [--goals_out=PATH] [--figures_out=PATH]\n";
       return 2;
     }
   }
+  spdlog::set_level(spdlog::level::warn);  // the client's and the server's start-up lines
   // The client's records go to a folder of this run, not the user's.
   std::error_code ec;
   const auto data = std::filesystem::temp_directory_path(ec) / ("torvane-client-bench-" + std::to_string(::getpid()));
@@ -262,9 +266,8 @@ int main(int argc, char** argv) {
   goals << "| Client steady frame: text renders and texture creations | 0 | "
         << (zeros ? "0 and 0 on every screen" : "not 0 (see above)") << " | " << (zeros ? "met" : "MISSED") << " |\n";
   std::cout << table.str() << "\n" << goals.str() << std::flush;
-  if (!goalsOut.empty()) {
-    std::ofstream f(goalsOut);
-    f << goals.str() << "\n" << table.str();
-  }
+  // The goal rows and the table of figures, for bench.sh to put together.
+  if (!goalsOut.empty()) std::ofstream(goalsOut) << goals.str();
+  if (!figuresOut.empty()) std::ofstream(figuresOut) << table.str();
   return code;
 }

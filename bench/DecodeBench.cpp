@@ -83,6 +83,26 @@ void decodeWhole(benchmark::State& state, const Payload* p) {
       static_cast<double>(p->cmd == TF::CMD_PHUCLOI ? TF::phucLoiTabs.size() : TF::bangTin.size());
 }
 
+// The message decoded into an empty list, as the first one of a run is: nothing to write over, so
+// every record is allocated.
+void decodeFirst(benchmark::State& state, const Payload* p) {
+  quietHub();
+  HostMessage msg(p->cmd, bytesOf(*p));
+  uint64_t allocations = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    TF::phucLoiTabs.clear();
+    TF::bangTin.clear();
+    AllocationCounter::Scope heap;
+    state.ResumeTiming();
+    decode(msg);
+    allocations += heap.read().count;
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(msg.payload().size()));
+  state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+  state.counters["bytes"] = static_cast<double>(msg.payload().size());
+}
+
 // The message cut at `percent` of its bytes: the reader fails at the end and the dispatcher drops it.
 void decodeCut(benchmark::State& state, const Payload* p, int percent) {
   quietHub();
@@ -136,6 +156,7 @@ void registerDecodeBenchmarks() {
     benchmark::RegisterBenchmark(("memcpy/" + name).c_str(), copyBytes, &p)->Unit(benchmark::kMicrosecond);
   }
   const Payload* largest = &kPayloads[1];
+  benchmark::RegisterBenchmark("decode-first/welfare/255x255", decodeFirst, largest)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("free/welfare/255x255", freeRecords, largest)->Unit(benchmark::kMicrosecond);
   for (int percent : {10, 50, 90})
     benchmark::RegisterBenchmark(("decode-cut/welfare/255x255/" + std::to_string(percent) + "%").c_str(), decodeCut,

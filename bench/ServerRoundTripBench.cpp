@@ -3,7 +3,7 @@
 // server in the same run (same framing, same thread count, a canned reply), so the figure says what
 // the server adds over the network stack. Bounded in time, loopback only; it stops by itself.
 //
-// torvane_server_bench [--clients=N] [--client_threads=N] [--seconds=S] [--goals_out=PATH]
+// torvane_server_bench [--clients=N] [--client_threads=N] [--seconds=S] [--goals_out=PATH] [--figures_out=PATH]
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
@@ -263,7 +263,7 @@ std::string fixed(double v, int decimals) {
 int main(int argc, char** argv) {
   int clients = 200, clientThreadsWanted = 0;
   double seconds = 0.75;  // per measured phase; two phases of each kind
-  std::string goalsOut;
+  std::string goalsOut, figuresOut;
   for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], "--clients=", 10) == 0)
       clients = std::clamp(std::atoi(argv[i] + 10), 1, 1000);
@@ -273,8 +273,11 @@ int main(int argc, char** argv) {
       seconds = std::clamp(std::atof(argv[i] + 10), 0.1, 10.0);
     else if (std::strncmp(argv[i], "--goals_out=", 12) == 0)
       goalsOut = argv[i] + 12;
+    else if (std::strncmp(argv[i], "--figures_out=", 14) == 0)
+      figuresOut = argv[i] + 14;
     else {
-      std::cerr << "usage: torvane_server_bench [--clients=N] [--client_threads=N] [--seconds=S] [--goals_out=PATH]\n";
+      std::cerr << "usage: torvane_server_bench [--clients=N] [--client_threads=N] [--seconds=S] [--goals_out=PATH] "
+                   "[--figures_out=PATH]\n";
       return 2;
     }
   }
@@ -386,9 +389,8 @@ int main(int argc, char** argv) {
         << " | " << fixed(gp99, 3) << " ms / " << fixed(bp99, 3) << " ms = " << fixed(factor, 1) << " | "
         << (factor <= kGoalFactor ? "met" : "MISSED") << " |\n";
   std::cout << table.str() << "\n" << goals.str() << std::flush;
-  if (!goalsOut.empty()) {
-    std::ofstream f(goalsOut);
-    f << goals.str() << "\n" << table.str();
-  }
+  // The goal rows and the table of figures, for bench.sh to put together.
+  if (!goalsOut.empty()) std::ofstream(goalsOut) << goals.str();
+  if (!figuresOut.empty()) std::ofstream(figuresOut) << table.str();
   return 0;
 }
