@@ -3,7 +3,8 @@
 // catches nothing else); the character stays valid; every answer fits a frame, and the welfare, news
 // and transport answers decode whole in the client's own decoders.
 // Input: records of a selector byte, a u16 length and the payload. Selector low 4 bits pick the
-// request code (15: the code in the first payload byte); the high 4 bits advance the clock.
+// request code (15: the code in the first payload byte, -120 the dev control's words); the high 4
+// bits advance the clock.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,7 +17,7 @@ using namespace ServerFuzz;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool quiet = (fuzzQuiet(), true);
   (void)quiet;
-  static const int8_t kCodes[15] = {-101, -7, -20, -23, -33, -34, -39, -43, -91, -105, 21, 103, 104, 105, -7};
+  static const int8_t kCodes[15] = {-101, -7, -20, -23, -33, -34, -39, -43, -91, -105, 21, 103, 104, 105, -15};
   int64_t now = 1'700'000'000'000;
   ServerWorld world(content(), [&now] { return now; });
   const std::string account = content().accounts.front().name;
@@ -37,6 +38,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     now += int64_t{selector >> 4} * 1500;
     HostReader reader(body);
+    if (cmd == -120) {
+      // The dev control's words: a text command parsed by the world (the session lets only a loopback
+      // peer of a server started for it get here).
+      std::string words;
+      try {
+        words = reader.readUTF();
+      } catch (const HostReadError&) {
+        continue;
+      }
+      auto result = world.control(charId, words);
+      FUZZ_CHECK(result.ok || result.out.self.empty(), "a refused control sends nothing");
+      // "inject" hands over any bytes on purpose; everything else the control makes is read whole.
+      if (words.rfind("inject", 0) != 0)
+        for (const auto& out : result.out.self) checkAnswer(out);
+      checkCharacter(world, charId);
+      continue;
+    }
     ServerReply reply;
     try {
       reply = world.handle(charId, cmd, reader);

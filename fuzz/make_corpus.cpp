@@ -238,6 +238,12 @@ void serverTargets() {
   travel.append(request(0, Bytes().str("demo").str("x")));
   travel.append(request(15, Bytes().s8(99).u8(1)));
   r.seed("travel", travel);
+  Bytes control;
+  for (const char* words : {"where", "give 8 3", "transport 5 0", "captcha 0", "clan chat xin chào", "clan history 3",
+                            "clan beans 2 5", "clan join Bình", "boss", "kill", "inject 104 0000"})
+    control.append(request(15, Bytes().s8(-120).str(words)));
+  control.append(request(15, Bytes().s8(-15)));
+  r.seed("control", control);
 
   Target c("server_content");
   const char* files[] = {"maps.json",     "monsters.json", "welfare.json", "news.json",
