@@ -15,6 +15,7 @@
 #include "host/net/HostFrame.h"
 #include "host/ui/HostInfo.h"
 #include "host/ui/HostTexts.h"
+#include "host/util/HostLog.h"
 #include "server/ServerMessages.h"
 
 using namespace E2E;
@@ -148,6 +149,8 @@ class HostilePeer : public LivePlay, public ::testing::WithParamInterface<Hostil
     dir = std::filesystem::temp_directory_path() / ("torvane-hostile-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     ::setenv("XDG_DATA_HOME", dir.c_str(), 1);
+    // The log is first used here, on the test's thread, before the connection's thread can.
+    HostLog::info("hostile peer on port " + std::to_string(peer.port()));
     ASSERT_TRUE(startClient("127.0.0.1:" + std::to_string(peer.port())));
   }
   HostileServer peer;
@@ -199,6 +202,7 @@ TEST(HostilePeerCut, FrameCutInTheMiddleWaitsForItsRestAndIsThenDecoded) {
   std::filesystem::create_directories(dir);
   ::setenv("XDG_DATA_HOME", dir.c_str(), 1);
   HostileServer peer;
+  HostLog::info("hostile peer on port " + std::to_string(peer.port()));
   ClientOptions o;
   o.headless = true;
   o.server = "127.0.0.1:" + std::to_string(peer.port());
