@@ -4,8 +4,10 @@
 #include "automation/AutomationHooks.h"
 #include "features/TorvaneFeatures.h"
 #include "host/HostHooks.h"
+#include "host/game/HostGameMessages.h"
 #include "host/input/HostCanvas.h"
 #include "host/ui/HostPanelPages.h"
+#include "screens/MobCapcha.h"
 #include "screens/ScreenHooks.h"
 
 namespace Wiring {
@@ -19,6 +21,9 @@ void install() {
 
   // Screens, dialogs, the text table and the key map (the clan page goes on the panel first).
   ScreenHooks::install();
+  // The captcha creature swoops on the server's attack step and bursts when it is solved.
+  HostGameMessages::onCaptchaAttack = [] { MobCapcha::isAttack = true; };
+  HostGameMessages::onCaptchaSolved = [] { MobCapcha::explode = true; };
 
   // Automation: the toolkit's per-frame work, travel, jumps, boss lines, timed items, the hunter,
   // and its panel pages in front of the others.
