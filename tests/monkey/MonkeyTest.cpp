@@ -1,0 +1,358 @@
+// The real client, headless against its embedded dev server, under random taps, drags, wheel steps,
+// keys and text (Vietnamese and broken UTF-8) from a fixed seed, walks to the maps' exits now and then
+// (trips by ship included), and gets server messages of the layer injected (clan board, map-transport
+// list, hostile welfare and news counts, some cut short): it never crashes, reaches the screens and
+// views it can, and its resident memory stays flat.
+//
+// TORVANE_MONKEY_FRAMES sets the number of frames (default 15,000; the long run takes 100,000). A frame
+// costs some milliseconds of SDL's software renderer, which bounds the default run.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "client/ClientApp.h"
+#include "features/TorvaneFeatures.h"
+#include "host/game/HostCharacter.h"
+#include "host/game/HostGameScreen.h"
+#include "host/game/HostTileMap.h"
+#include "host/input/HostCanvas.h"
+#include "host/input/HostInput.h"
+#include "host/net/HostDispatcher.h"
+#include "host/net/HostSession.h"
+#include "host/net/HostTcpConnection.h"
+#include "host/ui/HostChat.h"
+#include "host/ui/HostLoginScreens.h"
+#include "host/ui/HostPanel.h"
+#include "host/util/HostRandom.h"
+#include "screens/ScreenDecoders.h"
+#include "screens/ServerScr.h"
+#include "screens/TransportScr.h"
+
+namespace {
+
+constexpr uint32_t kSeed = 20261222;
+
+long residentKb() {
+  std::ifstream in("/proc/self/status");
+  std::string key;
+  while (in >> key) {
+    if (key == "VmRSS:") {
+      long kb = 0;
+      in >> kb;
+      return kb;
+    }
+    in.ignore(1 << 12, '\n');
+  }
+  return -1;
+}
+
+int framesToRun() {
+  const char* env = std::getenv("TORVANE_MONKEY_FRAMES");
+  int n = env ? std::atoi(env) : 0;
+  return n > 0 ? n : 15'000;
+}
+
+// SDL keycodes of the keys the game uses, and a few more.
+const std::vector<int>& keys() {
+  static const std::vector<int> k = [] {
+    std::vector<int> v = {SDLK_UP,     SDLK_DOWN,      SDLK_LEFT,  SDLK_RIGHT,    SDLK_RETURN,
+                          SDLK_ESCAPE, SDLK_BACKSPACE, SDLK_SPACE, SDLK_TAB,      SDLK_F1,
+                          SDLK_F2,     SDLK_MINUS,     SDLK_HASH,  SDLK_ASTERISK, SDLK_DELETE};
+    for (int c = SDLK_a; c <= SDLK_z; ++c) v.push_back(c);  // j, k, l, t among them
+    for (int c = SDLK_0; c <= SDLK_9; ++c) v.push_back(c);
+    return v;
+  }();
+  return k;
+}
+
+const std::vector<std::string>& texts() {
+  static const std::vector<std::string> t = {
+      "Xin chào",
+      "Phúc lợi",
+      "ế",
+      "Đảo Kame ",
+      "Tiếng Việt có dấu: ă â đ ê ô ơ ư ạ ả ấ ầ ẩ ẫ ậ",
+      "100",
+      "-5",
+      "999999999999",
+      "😀🐉",
+      "\xff\xfe",
+      "\xc3",                  // cut in a sequence
+      "\xe1\xba",              // cut in a three-byte sequence
+      "\xc0\xaf",              // overlong
+      "\xed\xa0\x80",          // a surrogate
+      "\xf4\x90\x80\x80",      // past U+10FFFF
+      std::string("a\0b", 3),  // a NUL inside
+      std::string(300, 'x'),
+      "e\xcc\x81\xcc\x81\xcc\x81",  // stacked combining marks
+  };
+  return t;
+}
+
+// Big-endian payload builder for the injected messages.
+struct Bytes {
+  std::vector<uint8_t> v;
+  Bytes& u8(int x) { return v.push_back(static_cast<uint8_t>(x)), *this; }
+  Bytes& s16(int x) { return u8(x >> 8).u8(x); }
+  Bytes& s32(int32_t x) { return s16(x >> 16).s16(x); }
+  Bytes& str(const std::string& s) {
+    s16(static_cast<int>(s.size()));
+    v.insert(v.end(), s.begin(), s.end());
+    return *this;
+  }
+};
+
+class Monkey {
+ public:
+  explicit Monkey(ClientApp& app) : app_(app), rng_(kSeed) {}
+
+  // One frame of random input (sometimes none), then the frame.
+  void step() {
+    act();
+    app_.frame();
+    note();
+  }
+  // The connection drops as a lost one does (the client is told through onLost): the player lands on
+  // the server list, from where the taps reach the chooser and the login. A player who has not found
+  // the way back after a while taps login.
+  void dropConnection() {
+    auto* tcp = dynamic_cast<HostTcpConnection*>(HostSession::connection);
+    if (!tcp) return;
+    tcp->close();
+    if (tcp->onLost) tcp->onLost("dropped by the monkey");
+    outSince_ = HostCanvas::frameTick;
+  }
+  const std::map<std::string, int>& seen() const { return seen_; }
+  int injected = 0;
+  bool touring = true;  // heads for the maps' exits now and then; off for the measured half
+
+ private:
+  int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
+  bool chance(int percent) { return pick(100) < percent; }
+  int rx() { return pick(HostCanvas::width); }
+  int ry() { return pick(HostCanvas::height); }
+
+  void act() {
+    if (outSince_ >= 0 && HostCanvas::currentScreen == HostGameScreen::instance) outSince_ = -1;
+    if (outSince_ >= 0 && HostCanvas::frameTick - outSince_ > 2000 && HostServerListScreen::onLogin) {
+      HostServerListScreen::onLogin();
+      outSince_ = HostCanvas::frameTick;
+    }
+    // Finish what earlier frames began.
+    if (releaseIn_ > 0 && --releaseIn_ == 0) {
+      if (dragging_) {
+        x_ += pick(121) - 60, y_ += pick(81) - 40;
+        HostCanvas::onPointerMoved(x_, y_);
+        if (chance(70)) {
+          releaseIn_ = 1;
+          return;
+        }
+        dragging_ = false;
+      }
+      HostCanvas::onPointerReleased(x_, y_);
+      return;
+    }
+    if (keyUpIn_ > 0 && --keyUpIn_ == 0) HostInput::keyUp(heldKey_);
+    if (releaseIn_ > 0) return;
+
+    const int r = pick(1000);
+    if (r < 40 && touring && travel()) {
+      releaseIn_ = 1;
+    } else if (r < 120) {  // a tap, often near the menu button or a corner (soft keys), else anywhere
+      int spot = pick(4);
+      x_ = spot == 0 ? 150 + pick(40) : spot == 1 ? (chance(50) ? pick(60) : HostCanvas::width - pick(60)) : rx();
+      y_ = spot == 0 ? 30 + pick(30) : spot == 1 ? HostCanvas::height - pick(40) : ry();
+      HostCanvas::onPointerPressed(x_, y_);
+      releaseIn_ = 1 + pick(3);
+    } else if (r < 150) {  // a drag
+      x_ = rx(), y_ = ry();
+      HostCanvas::onPointerPressed(x_, y_);
+      dragging_ = true;
+      releaseIn_ = 1;
+    } else if (r < 170) {
+      HostCanvas::onPointerMoved(rx(), ry());  // hover
+    } else if (r < 180) {
+      HostCanvas::onWheel(pick(7) - 3);
+    } else if (r < 300 && keyUpIn_ == 0) {
+      heldKey_ = keys()[static_cast<size_t>(pick(static_cast<int>(keys().size())))];
+      // Escape closes the chat field before anything else sees it, as the platform loop does.
+      if (heldKey_ == SDLK_ESCAPE && HostChatField::instance().isShown) {
+        HostChatField::instance().cancel();
+        return;
+      }
+      HostInput::keyDown(heldKey_, chance(20));
+      keyUpIn_ = 1 + pick(4);
+    } else if (r < 330) {
+      HostCanvas::onTextInput(texts()[static_cast<size_t>(pick(static_cast<int>(texts().size())))]);
+    } else if (r < 332 && HostCharacter::me()) {
+      inject();
+    }
+  }
+
+  // A player on the way to an exit of the map (the harbour's lead to the ship and the submarine): a tap
+  // on it when it is on the screen, else towards it. False when the game screen has no exits to go to.
+  bool travel() {
+    const auto& exits = HostTileMap::waypoints;
+    if (HostCanvas::currentScreen != HostGameScreen::instance || exits.empty() || HostCanvas::currentDialog ||
+        TorvaneFeatures::view != TorvaneFeatures::VIEW_NONE)
+      return false;
+    if (goalMap_ != HostTileMap::mapID || goalExit_ >= exits.size()) {
+      goalMap_ = HostTileMap::mapID;
+      goalExit_ = static_cast<size_t>(pick(static_cast<int>(exits.size())));
+    }
+    const HostWaypoint& w = exits[goalExit_];
+    x_ = std::clamp((w.minX + w.maxX) / 2 - HostGameScreen::cameraX, 2, HostCanvas::width - 3);
+    y_ = std::clamp(w.maxY - 4 - HostGameScreen::cameraY, 2, HostCanvas::height - 3);
+    HostCanvas::onPointerPressed(x_, y_);
+    return true;
+  }
+
+  // A server message of the layer, well formed or cut short.
+  void inject() {
+    Bytes b;
+    int8_t cmd = 0;
+    // A transport start is not injected: without a trip on the server the screen would wait forever.
+    switch (1 + pick(3)) {
+      case 1: {
+        cmd = ScreenDecoders::CMD_CLAN_MESSAGE;
+        int type = pick(3);
+        b.u8(ScreenDecoders::CLAN_ONE)
+            .u8(type)
+            .s32(pick(1000))
+            .s32(pick(3))
+            .str("Người chơi")
+            .u8(pick(3))
+            .s32(pick(100000));
+        if (type == 0) b.str(texts()[static_cast<size_t>(pick(static_cast<int>(texts().size())))]).u8(pick(8));
+        if (type == 1) b.u8(pick(5)).u8(5).u8(pick(2));
+        break;
+      }
+      case 2: {
+        cmd = -91;  // map-transport list
+        int n = 1 + pick(6);
+        b.u8(n);
+        for (int i = 0; i < n; ++i) b.str("Làng " + std::to_string(i));
+        break;
+      }
+      default:
+        cmd = chance(50) ? TorvaneFeatures::CMD_PHUCLOI : TorvaneFeatures::CMD_BANGTIN;
+        b.u8(200).u8(1).u8(2);  // counts far beyond the bytes
+        break;
+    }
+    if (chance(25) && b.v.size() > 2) b.v.resize(static_cast<size_t>(pick(static_cast<int>(b.v.size()))));
+    std::string error;
+    if (app_.inject(cmd, b.v, error)) ++injected;
+  }
+
+  void note() {
+    if (HostTileMap::mapID != lastMap_) {
+      lastMap_ = HostTileMap::mapID;
+      ++seen_["map " + std::to_string(lastMap_)];
+    }
+    HostScreen* s = HostCanvas::currentScreen;
+    if (s == HostGameScreen::instance)
+      ++seen_["game screen"];
+    else if (s == &HostServerListScreen::gI())
+      ++seen_["server list"];
+    else if (s == &ServerScr::gI())
+      ++seen_["server chooser"];
+    else if (s == TransportScr::instance)
+      ++seen_["transport"];
+    else if (s == &HostSplashScreen::gI())
+      ++seen_["splash"];
+    if (TorvaneFeatures::view == TorvaneFeatures::VIEW_GRID) ++seen_["feature grid"];
+    if (TorvaneFeatures::view == TorvaneFeatures::VIEW_PHUCLOI) ++seen_["welfare"];
+    if (TorvaneFeatures::view == TorvaneFeatures::VIEW_BANGTIN) ++seen_["news"];
+    if (TorvaneFeatures::popupItem) ++seen_["item popup"];
+    if (HostCanvas::currentDialog) ++seen_["dialog"];
+    if (HostCanvas::panel && HostCanvas::panel->isShown()) ++seen_["side panel"];
+    if (HostChatField::instance().isShown) ++seen_["chat field"];
+    if (HostGameScreen::yesNoPopup) ++seen_["yes/no popup"];
+  }
+
+  ClientApp& app_;
+  std::mt19937 rng_;
+  int x_ = 0, y_ = 0;
+  int releaseIn_ = 0;  // frames until the pointer goes up
+  bool dragging_ = false;
+  int keyUpIn_ = 0;  // frames until the held key goes up
+  int heldKey_ = 0;
+  int lastMap_ = -1;
+  int outSince_ = -1;  // frame tick of the drop while the player is not back on the game screen
+  int goalMap_ = -1;   // map and exit the travelling player heads for
+  size_t goalExit_ = 0;
+  std::map<std::string, int> seen_;  // frames spent in each screen or view
+};
+
+}  // namespace
+
+TEST(Monkey, RandomInputForManyFramesNeverCrashesAndKeepsMemoryFlat) {
+  const int frames = framesToRun();
+  const std::filesystem::path data =
+      std::filesystem::path(::testing::TempDir()) / ("torvane-monkey-" + std::to_string(::getpid()));
+  ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+  ClientOptions o;
+  o.headless = true;
+  ClientApp app(o);
+  std::string error;
+  ASSERT_TRUE(app.start(error)) << error;
+  HostRandom::seed(kSeed);
+  Monkey monkey(app);
+
+  // Warm-up (a tenth, then the tour of the first half): the views' and maps' images, texts and buffers
+  // once; then the measured second half.
+  const int warmUp = frames / 10, half = warmUp + (frames - warmUp) / 2;
+  long atHalf = 0, most = 0;
+  struct Sample {
+    long kb;
+    int images, map;
+  };
+  std::vector<Sample> samples;  // every tenth of the run
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < frames; ++i) {
+    // The first half tours the maps, so that each map's art is loaded once before the measured half.
+    monkey.touring = i < half;
+    if (i == frames / 5 || i == frames * 2 / 5) monkey.dropConnection();
+    monkey.step();
+    if (i == half) atHalf = residentKb();
+    if (i >= half && i % 1000 == 0) most = std::max(most, residentKb());
+    if ((i + 1) % std::max(1, frames / 10) == 0)
+      samples.push_back({residentKb(), app.stats().imageTexturesCreated, HostTileMap::mapID});
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const long atEnd = residentKb();
+  most = std::max(most, atEnd);
+
+  std::cout << frames << " frames in " << seconds << " s (" << seconds * 1e6 / frames << " us a frame), "
+            << monkey.injected << " messages injected; resident " << atHalf << " kB at the half, " << atEnd
+            << " kB at the end, at most " << most << " kB\n";
+  std::cout << "  at each tenth, resident kB / image textures / map:";
+  for (const Sample& m : samples) std::cout << ' ' << m.kb << '/' << m.images << '/' << m.map;
+  std::cout << '\n';
+  for (const auto& [what, n] : monkey.seen()) std::cout << "  " << what << ": " << n << " frames\n";
+  ::testing::Test::RecordProperty("frames", frames);
+  ::testing::Test::RecordProperty("rss_half_kb", static_cast<int>(atHalf));
+  ::testing::Test::RecordProperty("rss_end_kb", static_cast<int>(atEnd));
+
+  // The screens and views that random input reaches from the game screen within the run.
+  for (const char* what : {"game screen", "feature grid", "dialog", "chat field", "side panel", "server list"})
+    EXPECT_GT(monkey.seen().count(what), 0u) << what << " never reached";
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+  // The sanitizers keep freed memory in quarantine: their resident set is not the client's.
+  EXPECT_LE(most, atHalf + atHalf / 100) << "resident memory grew more than 1 % over the second half";
+#endif
+  std::error_code ignored;
+  std::filesystem::remove_all(data, ignored);
+}
