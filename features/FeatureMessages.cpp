@@ -1,7 +1,6 @@
 // The hub's server messages: decoding the news (104) and welfare (103) data, and the requests 103, 104, 105.
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
