@@ -136,7 +136,8 @@ class Monkey {
   }
   const std::map<std::string, int>& seen() const { return seen_; }
   int injected = 0;
-  bool touring = true;  // heads for the maps' exits now and then; off for the measured half
+  bool touring = true;  // heads for the maps' exits now and then; off for the measured part
+  bool toured = false;  // every map the exits lead to was entered or given up
 
  private:
   int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
@@ -201,16 +202,39 @@ class Monkey {
     }
   }
 
-  // A player on the way to an exit of the map (the harbour's lead to the ship and the submarine): a tap
-  // on it when it is on the screen, else towards it. False when the game screen has no exits to go to.
+  // A player touring the maps (the harbour's ship and submarine trips included): heads for an exit to
+  // a map not entered yet, else for any exit that leads on, with a tap on the exit when it is on the
+  // screen, else towards it. An exit that does not take the player on within a while (a level it
+  // needs) is given up. False when there is nothing left to see or no way to go.
   bool travel() {
     const auto& exits = HostTileMap::waypoints;
     if (HostCanvas::currentScreen != HostGameScreen::instance || exits.empty() || HostCanvas::currentDialog ||
-        TorvaneFeatures::view != TorvaneFeatures::VIEW_NONE)
+        TorvaneFeatures::view != TorvaneFeatures::VIEW_NONE || HostChatField::instance().isShown ||
+        (HostCanvas::panel && HostCanvas::panel->isShown()))
       return false;
-    if (goalMap_ != HostTileMap::mapID || goalExit_ >= exits.size()) {
-      goalMap_ = HostTileMap::mapID;
-      goalExit_ = static_cast<size_t>(pick(static_cast<int>(exits.size())));
+    const int map = HostTileMap::mapID;
+    visited_.insert(map);
+    for (const HostWaypoint& w : exits) known_.insert(w.destMapId);
+    const bool stuck = goalMap_ == map && HostCanvas::frameTick - goalSince_ > 3000;
+    if (stuck && goalExit_ < exits.size()) givenUp_.insert(exits[goalExit_].destMapId);
+    if (goalMap_ != map || goalExit_ >= exits.size() || stuck) {
+      auto open = [&](int dest, bool newOnly) { return !givenUp_.count(dest) && (!newOnly || !visited_.count(dest)); };
+      bool left = false;
+      for (int m : known_) left = left || open(m, true);
+      if (!left) {
+        toured = true;
+        return false;
+      }
+      std::vector<size_t> ways;
+      for (bool newOnly : {true, false}) {
+        for (size_t i = 0; i < exits.size(); ++i)
+          if (open(exits[i].destMapId, newOnly)) ways.push_back(i);
+        if (!ways.empty()) break;
+      }
+      if (ways.empty()) return false;
+      goalMap_ = map;
+      goalSince_ = HostCanvas::frameTick;
+      goalExit_ = ways[static_cast<size_t>(pick(static_cast<int>(ways.size())))];
     }
     const HostWaypoint& w = exits[goalExit_];
     x_ = std::clamp((w.minX + w.maxX) / 2 - HostGameScreen::cameraX, 2, HostCanvas::width - 3);
@@ -291,9 +315,11 @@ class Monkey {
   int heldKey_ = 0;
   int lastMap_ = -1;
   int outSince_ = -1;  // frame tick of the drop while the player is not back on the game screen
-  int goalMap_ = -1;   // map and exit the travelling player heads for
+  int goalMap_ = -1;   // map and exit the touring player heads for, since this frame tick
   size_t goalExit_ = 0;
-  std::map<std::string, int> seen_;  // frames spent in each screen or view
+  int goalSince_ = 0;
+  std::set<int> visited_, known_, givenUp_;  // maps entered, maps the exits seen lead to, exits given up
+  std::map<std::string, int> seen_;          // frames spent in each screen or view
 };
 
 }  // namespace
@@ -311,9 +337,10 @@ TEST(Monkey, RandomInputForManyFramesNeverCrashesAndKeepsMemoryFlat) {
   HostRandom::seed(kSeed);
   Monkey monkey(app);
 
-  // Warm-up (a tenth, then the tour of the first half): the views' and maps' images, texts and buffers
-  // once; then the measured second half.
-  const int warmUp = frames / 10, half = warmUp + (frames - warmUp) / 2;
+  // Warm-up: the first half, and the tour of the maps when it takes longer (up to three quarters of the
+  // run), so that the views' and maps' images, texts and buffers exist once; then the measured rest.
+  const int half = frames / 2;
+  int measureFrom = -1;
   long atHalf = 0, most = 0;
   struct Sample {
     long kb;
@@ -322,12 +349,14 @@ TEST(Monkey, RandomInputForManyFramesNeverCrashesAndKeepsMemoryFlat) {
   std::vector<Sample> samples;  // every tenth of the run
   const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < frames; ++i) {
-    // The first half tours the maps, so that each map's art is loaded once before the measured half.
-    monkey.touring = i < half;
     if (i == frames / 5 || i == frames * 2 / 5) monkey.dropConnection();
     monkey.step();
-    if (i == half) atHalf = residentKb();
-    if (i >= half && i % 1000 == 0) most = std::max(most, residentKb());
+    if (measureFrom < 0 && i >= half && (monkey.toured || i >= frames * 3 / 4)) {
+      measureFrom = i;
+      monkey.touring = false;
+      atHalf = residentKb();
+    }
+    if (measureFrom >= 0 && i % 1000 == 0) most = std::max(most, residentKb());
     if ((i + 1) % std::max(1, frames / 10) == 0)
       samples.push_back({residentKb(), app.stats().imageTexturesCreated, HostTileMap::mapID});
   }
@@ -336,14 +365,16 @@ TEST(Monkey, RandomInputForManyFramesNeverCrashesAndKeepsMemoryFlat) {
   most = std::max(most, atEnd);
 
   std::cout << frames << " frames in " << seconds << " s (" << seconds * 1e6 / frames << " us a frame), "
-            << monkey.injected << " messages injected; resident " << atHalf << " kB at the half, " << atEnd
-            << " kB at the end, at most " << most << " kB\n";
+            << monkey.injected << " messages injected; tour " << (monkey.toured ? "done" : "not done") << "; resident "
+            << atHalf << " kB at frame " << measureFrom << ", " << atEnd << " kB at the end, at most " << most
+            << " kB\n";
   std::cout << "  at each tenth, resident kB / image textures / map:";
   for (const Sample& m : samples) std::cout << ' ' << m.kb << '/' << m.images << '/' << m.map;
   std::cout << '\n';
   for (const auto& [what, n] : monkey.seen()) std::cout << "  " << what << ": " << n << " frames\n";
   ::testing::Test::RecordProperty("frames", frames);
-  ::testing::Test::RecordProperty("rss_half_kb", static_cast<int>(atHalf));
+  ::testing::Test::RecordProperty("measured_from_frame", measureFrom);
+  ::testing::Test::RecordProperty("rss_measured_from_kb", static_cast<int>(atHalf));
   ::testing::Test::RecordProperty("rss_end_kb", static_cast<int>(atEnd));
 
   // The screens and views that random input reaches from the game screen within the run.
@@ -351,7 +382,7 @@ TEST(Monkey, RandomInputForManyFramesNeverCrashesAndKeepsMemoryFlat) {
     EXPECT_GT(monkey.seen().count(what), 0u) << what << " never reached";
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
   // The sanitizers keep freed memory in quarantine: their resident set is not the client's.
-  EXPECT_LE(most, atHalf + atHalf / 100) << "resident memory grew more than 1 % over the second half";
+  EXPECT_LE(most, atHalf + atHalf / 100) << "resident memory grew more than 1 % from frame " << measureFrom;
 #endif
   std::error_code ignored;
   std::filesystem::remove_all(data, ignored);
