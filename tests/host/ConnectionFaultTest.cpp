@@ -219,8 +219,10 @@ TEST(InboundQueue, BoundedInMessagesAndBytesAndADispatchInPayloadBytes) {
   EXPECT_EQ(ran, 4);
 }
 
-// A server flooding small and large messages: the reader fills the queue only to its bounds and the
-// connection ends as lost; every frame meanwhile dispatches at most its share, and the frames go on.
+// A server flooding small and large messages while a screen holds messages back: the frames go on, the
+// reader fills the queue only to its bounds and the connection ends as lost; then the backlog goes out
+// at most a frame's share per frame. (Held back, the flood outruns the frames on any machine; with
+// dispatching on, whether it does depends on their speeds.)
 TEST(InboundFlood, FloodEndsTheConnectionWhileFramesKeepRunningWithBoundedDispatch) {
   struct Case {
     const char* what;
@@ -257,23 +259,25 @@ TEST(InboundFlood, FloodEndsTheConnectionWhileFramesKeepRunningWithBoundedDispat
       mostPending = std::max(mostPending, HostDispatcher::pendingCount());
       mostBytes = std::max(mostBytes, HostDispatcher::pendingBytes());
     };
+    HostDispatcher::readingPaused = true;
+    const int tick = HostCanvas::frameTick;
     ASSERT_TRUE(waitUntil([&] {
       frame();
       return !why.empty();
     })) << "the flood never ended the connection";
     EXPECT_NE(why.find("inbound queue full"), std::string::npos) << why;
+    EXPECT_GT(HostCanvas::frameTick, tick) << "frames ran during the flood";
     EXPECT_LE(mostPending, HostDispatcher::maxPendingMessages);
     EXPECT_LE(mostBytes, HostDispatcher::maxPendingBytes);
-    EXPECT_LE(mostPerFrame, 4);
-    EXPECT_LT(mostBytesPerFrame, HostCanvas::maxMessageBytesPerFrame + cs.payload);
-    EXPECT_GT(ran, 0);
+    EXPECT_EQ(ran, 0);
 
     // What was received before the loss is still dispatched, a bounded share per frame.
-    const int tick = HostCanvas::frameTick;
+    HostDispatcher::readingPaused = false;
+    const size_t backlog = HostDispatcher::pendingCount();
     for (int i = 0; i < 100; ++i) frame();
-    EXPECT_EQ(HostCanvas::frameTick, tick + 100);
     EXPECT_LE(mostPerFrame, 4);
     EXPECT_LT(mostBytesPerFrame, HostCanvas::maxMessageBytesPerFrame + cs.payload);
+    EXPECT_EQ(static_cast<size_t>(ran), std::min<size_t>(backlog, 400)) << "a frame takes its full share";
     EXPECT_FALSE(c.isConnected());
     HostDispatcher::unregisterAll();
   }
