@@ -200,19 +200,18 @@ void SdlBackend::text(std::string_view text, int x, int y, int align, FontRole f
   // Lines above or below the clip are skipped before anything is rendered for them.
   const int lineH = fonts_->pixelHeight(style.face);
   if (Y + lineH + z <= clipPx_.y || Y - z >= clipPx_.y + clipPx_.h) return;
-  const SdlTextCache::Entry* e = textCache_->get(style.face, text);
+  std::optional<uint32_t> shadowRgb, borderRgb;
+  if (shadow) shadowRgb = SdlFonts::styleOf(*shadow).rgb;
+  if (border) borderRgb = SdlFonts::styleOf(*border).rgb;
+  // A shadowed or bordered text is one texture holding every copy in its colours: one blit.
+  const SdlTextCache::Entry* e = textCache_->getStyled(style.face, text, style.rgb, shadowRgb, borderRgb, z);
   if (!e) return;
-  SDL_Rect dst{alignedLeft(X, e->w, align), Y, e->w, e->h};
-  SDL_Rect reach{dst.x - z, dst.y - z, dst.w + 2 * z, dst.h + 2 * z};
-  if (!visible(reach)) return;
-  if (border) {
-    const uint32_t rgb = SdlFonts::styleOf(*border).rgb;
-    for (int oy = -1; oy <= 1; ++oy)
-      for (int ox = -1; ox <= 1; ++ox)
-        if (ox != 0 || oy != 0) drawTinted(e->texture, {dst.x + ox * z, dst.y + oy * z, dst.w, dst.h}, rgb);
-  }
-  if (shadow) drawTinted(e->texture, {dst.x, dst.y + z, dst.w, dst.h}, SdlFonts::styleOf(*shadow).rgb);
-  drawTinted(e->texture, dst, style.rgb);
+  SDL_Rect dst{alignedLeft(X, e->textW, align) - e->left, Y - e->top, e->w, e->h};
+  if (!visible(dst)) return;
+  if (shadow || border)
+    SDL_RenderCopy(renderer_, e->texture, nullptr, &dst);
+  else
+    drawTinted(e->texture, dst, style.rgb);
 }
 
 void SdlBackend::icon(int iconId, int x, int y, int transform, int anchor) {

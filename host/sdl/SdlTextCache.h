@@ -1,4 +1,5 @@
-// SdlTextCache: rendered text kept as textures, one per face and string, with least-recently-used eviction.
+// SdlTextCache: rendered text kept as textures, one per face and string (and per colours of a text drawn
+// with a shadow or border), with least-recently-used eviction.
 #pragma once
 
 #include <SDL.h>
@@ -6,20 +7,26 @@
 #include <cstddef>
 #include <cstdint>
 #include <list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 class SdlFonts;
+typedef struct _TTF_Font TTF_Font;
 
 class SdlTextCache {
  public:
-  // A string's texture is rendered white and tinted per draw, so one texture serves every colour of
-  // a face. texture is null when the text could not be rendered (it is not retried while cached).
+  // A plain string's texture is rendered white and tinted per draw, so one texture serves every colour
+  // of a face; a string with a shadow or border is one texture in its colours holding every copy, so it
+  // costs one blit. texture is null when the text could not be rendered (it is not retried while cached).
   struct Entry {
     SDL_Texture* texture = nullptr;
-    int w = 0, h = 0;  // output px
-    size_t bytes = 0;  // of the pixels, for the budget
+    int w = 0, h = 0;       // output px of the texture
+    int textW = 0;          // output px of the text itself, for alignment
+    int left = 0, top = 0;  // output px the texture reaches left of and above the text
+    size_t bytes = 0;       // of the pixels, for the budget
   };
   struct Stats {
     uint64_t textRenders = 0;      // strings rendered by SDL_ttf
@@ -36,6 +43,10 @@ class SdlTextCache {
 
   // The texture of text in a face, rendered on first use; null for empty text or degraded fonts.
   const Entry* get(int face, std::string_view text);
+  // The text in fillRgb over its shadow (a copy `offset` px lower) and/or border (copies `offset` px
+  // away at the 8 neighbours), composed once as the draws in that order would blend them.
+  const Entry* getStyled(int face, std::string_view text, uint32_t fillRgb, std::optional<uint32_t> shadowRgb,
+                         std::optional<uint32_t> borderRgb, int offset);
   void clear();
 
   const Stats& stats() const { return stats_; }
@@ -45,6 +56,9 @@ class SdlTextCache {
  private:
   using Lru = std::list<std::pair<std::string, Entry>>;  // most recent first
   void evictOver();
+  const Entry* lookUp();                                       // key_ in the cache, made most recent
+  SDL_Surface* render(TTF_Font* font, std::string_view text);  // white ARGB8888, or null (logged)
+  const Entry* insert(const Entry& e);
 
   SDL_Renderer* renderer_;
   SdlFonts& fonts_;
@@ -52,6 +66,7 @@ class SdlTextCache {
   size_t bytes_ = 0;
   Lru lru_;
   std::unordered_map<std::string_view, Lru::iterator> index_;  // keys view into lru_'s strings
-  std::string key_;                                            // scratch: face byte + text
+  std::string key_;                                            // scratch: face byte (+ colours) + text
+  std::vector<float> layers_;                                  // scratch of getStyled: premultiplied RGBA
   Stats stats_;
 };

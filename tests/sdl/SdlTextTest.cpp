@@ -2,6 +2,8 @@
 // text cache, and the degraded mode without a font.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "host/draw/HostFont.h"
 #include "host/draw/HostGraphics.h"
 #include "host/input/HostCanvas.h"
@@ -141,6 +143,61 @@ TEST_F(SdlText, ShadowIsOnePixelLowerAndBorderSurrounds) {
   EXPECT_FALSE(boxOf(*b, 200, 60, reddish).empty());
 }
 
+// A shadowed or bordered text is one composed texture: over a coloured background it must give the
+// pixels of its copies drawn one by one (border at the 8 neighbours, shadow 1 px lower, then the text),
+// at every zoom and alignment, within the rounding of the blends: the renderer's blend rounds down a
+// little each time, so where eight copies overlap the copies one by one end a few levels darker than
+// the one composed exactly (by up to 2 % of full scale).
+TEST(SdlTextComposed, MatchesTheCopiesDrawnOneByOne) {
+  constexpr int kRounding = 6;  // per channel, of 255 (5 seen where the border copies overlap most)
+  TempResources res;
+  struct Case {
+    int zoom, align;
+    bool shadow, border;
+  };
+  const Case cases[] = {{1, 0, false, true}, {2, 1, false, true}, {1, 2, true, false},
+                        {2, 0, true, false}, {2, 2, true, true},  {3, 0, true, true}};
+  const FontRole fillRole = FontRole::boldYellow, shadowRole = FontRole::boldRed, borderRole = FontRole::boldDark;
+  for (const Case& c : cases) {
+    SCOPED_TRACE("zoom " + std::to_string(c.zoom) + " align " + std::to_string(c.align) + " shadow " +
+                 std::to_string(c.shadow) + " border " + std::to_string(c.border));
+    auto b = headlessBackend(c.zoom, res.root.string(), 120, 30);
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(b->fonts().ready());
+    const int W = 120 * c.zoom, H = 30 * c.zoom;
+    const int x = c.align == 0 ? 20 : (c.align == 1 ? 100 : 60), y = 8;
+    auto background = [&] {
+      b->beginFrame(120, 30);
+      b->fill(0, 0, 60, 30, 0x3060A0, 1.0f);
+      b->fill(60, 0, 60, 30, 0xE0E0E0, 1.0f);
+    };
+    background();
+    if (c.border)
+      for (int oy = -1; oy <= 1; ++oy)
+        for (int ox = -1; ox <= 1; ++ox)
+          if (ox != 0 || oy != 0) b->text(kBangTin, x + ox, y + oy, c.align, borderRole, std::nullopt, std::nullopt);
+    if (c.shadow) b->text(kBangTin, x, y + 1, c.align, shadowRole, std::nullopt, std::nullopt);
+    b->text(kBangTin, x, y, c.align, fillRole, std::nullopt, std::nullopt);
+    std::vector<uint32_t> expected(static_cast<size_t>(W * H));
+    for (int py = 0; py < H; ++py)
+      for (int px = 0; px < W; ++px) expected[static_cast<size_t>(py * W + px)] = b->pixel(px, py);
+
+    background();
+    b->text(kBangTin, x, y, c.align, fillRole, c.shadow ? std::optional(shadowRole) : std::nullopt,
+            c.border ? std::optional(borderRole) : std::nullopt);
+    int worst = 0, worstX = 0, worstY = 0;
+    for (int py = 0; py < H; ++py)
+      for (int px = 0; px < W; ++px) {
+        const uint32_t want = expected[static_cast<size_t>(py * W + px)], got = b->pixel(px, py);
+        for (int shift = 0; shift <= 16; shift += 8) {
+          const int d = std::abs(static_cast<int>((got >> shift) & 0xFF) - static_cast<int>((want >> shift) & 0xFF));
+          if (d > worst) worst = d, worstX = px, worstY = py;
+        }
+      }
+    EXPECT_LE(worst, kRounding) << "at " << worstX << "," << worstY;
+  }
+}
+
 TEST_F(SdlText, TextIsClipped) {
   b->clip({0, 0, 100, 60});
   b->text(kNoNews, 95, 20, 0, FontRole::white, std::nullopt, std::nullopt);
@@ -215,13 +272,18 @@ TEST(SdlTextCache, EvictsTheLeastRecentlyDrawn) {
   draw("b");
   EXPECT_EQ(b->stats().textRenders, renders + 1);
   EXPECT_EQ(b->textCache().stats().evictions, 2u);
-  // The same string in another face is another texture; the colour is not.
+  // The same string in another face is another texture; a plain text in another colour is not. A
+  // shadowed and bordered text is one texture of its own in its colours, made once.
   draw("a");
   const auto textures = b->stats().textTexturesCreated;
-  b->text("a", 0, 0, 0, FontRole::red, FontRole::grey, FontRole::blue);
+  b->text("a", 0, 0, 0, FontRole::red, std::nullopt, std::nullopt);
   EXPECT_EQ(b->stats().textTexturesCreated, textures);
-  b->text("a", 0, 0, 0, FontRole::boldRed, std::nullopt, std::nullopt);
+  b->text("a", 0, 0, 0, FontRole::red, FontRole::grey, FontRole::blue);
   EXPECT_EQ(b->stats().textTexturesCreated, textures + 1);
+  b->text("a", 0, 0, 0, FontRole::red, FontRole::grey, FontRole::blue);
+  EXPECT_EQ(b->stats().textTexturesCreated, textures + 1);
+  b->text("a", 0, 0, 0, FontRole::boldRed, std::nullopt, std::nullopt);
+  EXPECT_EQ(b->stats().textTexturesCreated, textures + 2);
 }
 
 TEST(SdlFontsMissing, DegradesToFixedMetricsAndDrawsNothing) {
