@@ -3,6 +3,8 @@
 
 #include <SDL_image.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <utility>
 
 #include "host/util/HostLog.h"
@@ -10,6 +12,30 @@
 #ifndef TORVANE_RESOURCE_ROOT
 #define TORVANE_RESOURCE_ROOT "res"
 #endif
+
+namespace {
+
+// True when every pixel of the surface has full alpha (a colour key counts as transparency).
+bool isOpaque(SDL_Surface* surface) {
+  if (SDL_HasColorKey(surface)) return false;
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+  if (!argb) return false;
+  bool opaque = SDL_LockSurface(argb) == 0;
+  for (int y = 0; opaque && y < argb->h; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) +
+                                                        static_cast<ptrdiff_t>(y) * argb->pitch);
+    for (int x = 0; x < argb->w; ++x)
+      if ((row[x] >> 24) != 0xFF) {
+        opaque = false;
+        break;
+      }
+  }
+  SDL_UnlockSurface(argb);
+  SDL_FreeSurface(argb);
+  return opaque;
+}
+
+}  // namespace
 
 std::string SdlImageLoader::builtResourceRoot() { return TORVANE_RESOURCE_ROOT; }
 
@@ -51,15 +77,21 @@ bool SdlImageLoader::load(std::string_view path, HostImage& out) {
   std::string file = resolve(path);
   if (file.empty()) return fail("not a resource path");
   if (!renderer_) return fail("no renderer");
-  SDL_Texture* tex = IMG_LoadTexture(renderer_, file.c_str());
-  if (!tex) return fail("cannot load " + file + ": " + IMG_GetError());
+  SDL_Surface* surface = IMG_Load(file.c_str());
+  if (!surface) return fail("cannot load " + file + ": " + IMG_GetError());
+  const bool opaque = isOpaque(surface);
+  SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, surface);
+  SDL_FreeSurface(surface);
+  if (!tex) return fail("cannot load " + file + ": " + SDL_GetError());
   int w = 0, h = 0;
   SDL_QueryTexture(tex, nullptr, nullptr, &w, &h);
   if (w < zoom_ || h < zoom_) {
     SDL_DestroyTexture(tex);
     return fail(file + " is smaller than one logical pixel");
   }
-  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  // Blending a pixel of full alpha gives that pixel, so art without any transparency is copied as it
+  // is: the software renderer then copies rows instead of blending every pixel.
+  SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   textures_.push_back(tex);
   out.width = w / zoom_;
   out.height = h / zoom_;
