@@ -30,7 +30,8 @@ class AutoItem : public HostChatListener {
   int64_t lastTimeBuy = 0;      // ms of the last purchase; read by nothing yet
 
   // The active auto-use records in the order they were added; duplicates allowed.
-  static inline HostVector<AutoItem> listItemUses;
+  // (Defined after the class: a member of the class's own type needs the complete class.)
+  static HostVector<AutoItem> listItemUses;
   // The record whose purchase quantity is being entered; set by addItemBuys.
   static inline std::shared_ptr<AutoItem> itemToAuto;
 
@@ -58,3 +59,5 @@ class AutoItem : public HostChatListener {
 
   static inline std::unique_ptr<AutoItem> instance;  // the shared listener, created by gI()
 };
+
+inline HostVector<AutoItem> AutoItem::listItemUses;
