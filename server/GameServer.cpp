@@ -37,12 +37,18 @@ bool GameServer::start(std::string& error) {
   if (!options_.savePath.empty()) {
     std::string e;
     if (auto saved = ServerSave::read(options_.savePath, e)) {
-      if (!e.empty() || !world_->loadState(*saved, e)) {
-        // Starting over would overwrite the players' progress at the next save.
-        error = "save file " + options_.savePath + " unusable: " + e;
-        return false;
+      if (e.empty() && world_->loadState(*saved, e)) {
+        HostLog::info("state loaded from " + options_.savePath);
+      } else {
+        // Kept aside so that the next save does not destroy what may still be recovered by hand.
+        std::string why;
+        if (!ServerSave::keepAside(options_.savePath, why)) {
+          error = "save file " + options_.savePath + " unusable (" + e + ") and " + why;
+          return false;
+        }
+        HostLog::error("save file " + options_.savePath + " is damaged (" + e + "); kept as " + options_.savePath +
+                       ".damaged, the server starts from the content's fresh state");
       }
-      HostLog::info("state loaded from " + options_.savePath);
     }
   }
   asio::error_code ec;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +14,8 @@
 #include <limits>
 #include <sstream>
 #include <stdexcept>
+
+#include "host/util/HostCrc32.h"
 
 using nlohmann::json;
 
@@ -54,6 +57,59 @@ ServerItem itemFrom(const json& o) {
 }
 
 std::string errnoText(const std::string& what) { return what + ": " + std::strerror(errno); }
+
+void step(int s) {
+  if (ServerSave::onSaveStep) ServerSave::onSaveStep(s);
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+// The body of a save file, or false with why set.
+bool splitFile(const std::string& file, std::string_view& body, std::string& why) {
+  const std::string_view magic = ServerSave::kMagic;
+  if (!file.empty() && file.front() == '{') {
+    body = file;  // the earlier format
+    return true;
+  }
+  if (file.compare(0, magic.size(), magic) != 0 || file.size() <= magic.size() || file[magic.size()] != ' ') {
+    why = file.empty() ? "the file is empty" : "not a save file";
+    return false;
+  }
+  const size_t eol = file.find('\n');
+  if (eol == std::string::npos) {
+    why = "the first line is cut short";
+    return false;
+  }
+  const char* p = file.data() + magic.size() + 1;
+  const char* end = file.data() + eol;
+  uint32_t crc = 0;
+  auto [p2, ec1] = std::from_chars(p, end, crc, 16);
+  size_t length = 0;
+  std::from_chars_result r2{p2, std::errc::invalid_argument};
+  if (ec1 == std::errc() && p2 - p == 8 && p2 < end && *p2 == ' ') r2 = std::from_chars(p2 + 1, end, length);
+  if (r2.ec != std::errc() || r2.ptr != end) {
+    why = "the first line is not readable";
+    return false;
+  }
+  body = std::string_view(file).substr(eol + 1);
+  if (body.size() != length) {
+    why = "the body has " + std::to_string(body.size()) + " bytes, the first line announces " + std::to_string(length);
+    return false;
+  }
+  if (HostCrc32::of(body) != crc) {
+    why = "the checksum does not match";
+    return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -133,38 +189,33 @@ void ServerSave::fromJson(const json& j, ServerCharacter& c) {
 }
 
 bool ServerSave::write(const std::string& path, const json& state, std::string& error) {
-  const std::string tmp = path + ".tmp";
-  const std::string text = state.dump(1);
+  // A temp file of this process: two servers given the same save never write into one file.
+  const std::string tmp = path + ".tmp." + std::to_string(::getpid());
+  const std::string body = state.dump(1, ' ', false, json::error_handler_t::replace);
+  char crc[9];
+  std::snprintf(crc, sizeof crc, "%08x", static_cast<unsigned>(HostCrc32::of(body)));
+  const std::string header = std::string(kMagic) + " " + crc + " " + std::to_string(body.size()) + "\n";
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) {
     error = errnoText("cannot create " + tmp);
     return false;
   }
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error = errnoText("cannot write " + tmp);
-      ::close(fd);
-      ::unlink(tmp.c_str());
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
+  step(kTempCreated);
+  bool ok = writeAll(fd, header);
+  step(kHeaderWritten);
+  ok = ok && writeAll(fd, body);
+  step(kBodyWritten);
+  if (!ok) error = errnoText("cannot write " + tmp);
   // The data must be on disk before the rename makes it the save file.
-  if (::fsync(fd) != 0) {
-    error = errnoText("cannot flush " + tmp);
-    ::close(fd);
+  if (ok && ::fsync(fd) != 0) ok = false, error = errnoText("cannot flush " + tmp);
+  if (::close(fd) != 0 && ok) ok = false, error = errnoText("cannot close " + tmp);
+  step(kTempSynced);
+  if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) ok = false, error = errnoText("cannot replace " + path);
+  if (!ok) {
     ::unlink(tmp.c_str());
     return false;
   }
-  ::close(fd);
-  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-    error = errnoText("cannot replace " + path);
-    ::unlink(tmp.c_str());
-    return false;
-  }
+  step(kRenamed);
   // The rename itself lives in the folder: flush it too, or a power cut may bring the old file back.
   const size_t slash = path.find_last_of('/');
   const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
@@ -173,6 +224,7 @@ bool ServerSave::write(const std::string& path, const json& state, std::string& 
     ::fsync(dfd);
     ::close(dfd);
   }
+  step(kFolderSynced);
   return true;
 }
 
@@ -181,10 +233,25 @@ std::optional<json> ServerSave::read(const std::string& path, std::string& error
   if (!in) return std::nullopt;
   std::ostringstream ss;
   ss << in.rdbuf();
-  json doc = json::parse(ss.str(), nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) {
-    error = path + ": not a JSON object";
+  const std::string file = ss.str();
+  std::string_view body;
+  if (!splitFile(file, body, error)) {
+    error = path + ": " + error;
     return json();  // null: an error, unlike a missing file
   }
+  json doc = json::parse(body, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) {
+    error = path + ": not a JSON object";
+    return json();
+  }
   return doc;
+}
+
+bool ServerSave::keepAside(const std::string& path, std::string& error) {
+  const std::string aside = path + ".damaged";
+  if (std::rename(path.c_str(), aside.c_str()) != 0) {
+    error = errnoText("cannot rename " + path + " to " + aside);
+    return false;
+  }
+  return true;
 }

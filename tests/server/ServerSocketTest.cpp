@@ -263,7 +263,7 @@ TEST_F(Socket, LostServerIsReportedAndAfterItsRestartTheClientReconnectsToTheSav
   EXPECT_EQ(nextInfo(), ServerTexts::MILESTONE_RECEIVED);
   ASSERT_FALSE(tabs.empty());
   EXPECT_TRUE(tabs[0].mocs[0].received);
-  EXPECT_FALSE(std::filesystem::exists(o.savePath + ".tmp"));
+  EXPECT_FALSE(std::filesystem::exists(o.savePath + ".tmp." + std::to_string(::getpid())));
   std::filesystem::remove_all(dir);
 }
 
