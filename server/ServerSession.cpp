@@ -24,6 +24,7 @@ ServerSession::ServerSession(GameServer& server, asio::ip::tcp::socket socket)
   asio::error_code ec;
   auto ep = socket_.remote_endpoint(ec);
   peer_ = ec ? std::string("unknown peer") : ep.address().to_string() + ":" + std::to_string(ep.port());
+  address_ = ec ? std::string("unknown peer") : ep.address().to_string();
   loopback_ = !ec && ep.address().is_loopback();
   socket_.set_option(asio::ip::tcp::no_delay(true), ec);
 }
@@ -78,6 +79,12 @@ void ServerSession::login(HostMessage& msg) {
     return queue(ServerMessages::loginFailed(ServerTexts::BAD_REQUEST));
   }
   const auto& o = server_.options();
+  // Guessing passwords over many connections from one address is cut short here, before any hashing.
+  if (server_.loginLocked(address_)) {
+    HostLog::warn("client " + peer_ + ": login refused: too many failed logins from " + address_);
+    ServerPassword::wipe(password);
+    return close("logins of the address locked out", ServerTexts::LOGIN_TOO_MANY);
+  }
   bool ok = false;
   if (account.size() <= o.maxAccountBytes && password.size() <= o.maxPasswordBytes) {
     auto hash = server_.world().passwordHashOf(account);
@@ -91,7 +98,10 @@ void ServerSession::login(HostMessage& msg) {
   if (!entry) {
     ++loginFailures_;
     HostLog::warn("client " + peer_ + ": login to account \"" + printable(account, o.maxAccountBytes) + "\" refused");
-    if (loginFailures_ >= o.maxLoginFailures) return close("too many failed logins", ServerTexts::LOGIN_TOO_MANY);
+    const bool locked = server_.loginFailed(address_);
+    if (locked) HostLog::warn("client " + peer_ + ": logins from " + address_ + " locked out");
+    if (locked || loginFailures_ >= o.maxLoginFailures)
+      return close("too many failed logins", ServerTexts::LOGIN_TOO_MANY);
     return queue(ServerMessages::loginFailed(ServerTexts::LOGIN_WRONG));
   }
   charId_ = entry->charId;

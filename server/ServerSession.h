@@ -40,6 +40,7 @@ class ServerSession : public std::enable_shared_from_this<ServerSession> {
   asio::ip::tcp::socket socket_;
   asio::steady_timer retry_;
   std::string peer_;
+  std::string address_;    // the peer's address without its port: login failures count by it
   bool loopback_ = false;  // the peer is on this machine
   HostFrameReader frames_;
   std::array<uint8_t, 16 * 1024> readBuf_{};

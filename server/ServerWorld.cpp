@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <cstdlib>
 #include <sstream>
 
 #include "host/util/HostLog.h"
@@ -29,6 +30,27 @@ int64_t systemNowMs() {
 bool inside(const ServerExit& e, int x, int y) { return x >= e.minX && x <= e.maxX && y >= e.minY && y <= e.maxY; }
 
 bool plain(const ServerItem& it) { return it.options.empty() && it.info.empty() && it.content.empty(); }
+
+// A point of the map inside a tile that blocks the body (ground, walls), as the client walks.
+bool blockingAt(const ServerMap& m, int x, int y) {
+  if (x < 0 || y < 0 || x >= m.pixelWidth() || y >= m.pixelHeight()) return false;
+  return m.tileFlags[static_cast<size_t>(y / 24 * m.tilesWide + x / 24)] != 0;
+}
+
+// Whether a straight step from the feet at (x0, y0) to (x1, y1) keeps the body out of blocking tiles.
+// The point just above the feet is checked: standing feet rest on the top edge of a ground tile. A
+// start already inside one (content placing a character there) only has its end checked.
+bool clearPath(const ServerMap& m, int x0, int y0, int x1, int y1) {
+  if (blockingAt(m, x1, y1 - 1)) return false;
+  if (blockingAt(m, x0, y0 - 1)) return true;
+  const int steps = std::max(std::abs(x1 - x0), std::abs(y1 - y0)) / 4 + 1;  // every 4 px, under a tile
+  for (int i = 1; i < steps; ++i) {
+    const int x = x0 + static_cast<int>(int64_t{x1 - x0} * i / steps);
+    const int y = y0 + static_cast<int>(int64_t{y1 - y0} * i / steps);
+    if (blockingAt(m, x, y - 1)) return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -191,7 +213,7 @@ bool ServerWorld::groundItemPresent(int map, int zone, const ServerGroundItem& g
 ServerReply ServerWorld::move(ServerCharacter& c, HostReader& r) {
   int x = r.readShort(), y = r.readShort();
   const ServerMap& m = content_.maps.at(c.map);
-  if (x < 0 || y < 0 || x >= m.pixelWidth() || y >= m.pixelHeight()) {
+  if (x < 0 || y < 0 || x >= m.pixelWidth() || y >= m.pixelHeight() || !clearPath(m, c.x, c.y, x, y)) {
     ServerReply rep =
         refuse(c, "move to (" + std::to_string(x) + ", " + std::to_string(y) + ")", ServerTexts::BAD_POSITION);
     rep.self.push_back(ServerMessages::position(c.x, c.y));

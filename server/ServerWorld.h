@@ -75,10 +75,11 @@ class ServerWorld {
   // The clan board, newest first.
   std::vector<ServerClanMessage> clanBoard() const;
   const ServerContent& content() const { return content_; }
+  int64_t nowMs() const { return clock_(); }
 
-  static constexpr int kPickRangeX = 60;   // px either side of the item
-  static constexpr int kPickRangeY = 120;  // px
-  static constexpr int kHomeMapBase = 21;  // the home of race r is map 21 + r
+  static constexpr int kPickRangeX = 60;    // px either side of the item
+  static constexpr int kPickRangeY = 120;   // px
+  static constexpr int kHomeMapBase = 21;   // the home of race r is map 21 + r
   static constexpr size_t kClanKeep = 100;  // board entries the server keeps
 
  private:

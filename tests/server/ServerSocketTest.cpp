@@ -126,6 +126,40 @@ TEST_F(Socket, RequestsBeforeLoginAndWrongPasswordsAreRefused) {
   EXPECT_FALSE(s.server->world().isOnline(kCharId));
 }
 
+// Guessing over fresh connections from one address: locked out for a while, by the server's clock.
+TEST_F(Socket, FailedLoginsAcrossConnectionsLockTheAddressOutForAWhile) {
+  ManualClock clock;
+  ServerOptions o = testOptions();
+  o.maxLoginFailures = 3;
+  o.maxPeerLoginFailures = 5;
+  o.loginWindowMs = 60'000;
+  o.loginLockMs = 300'000;
+  TestServer s(content(), o, &clock);
+  auto tryLogin = [&](const std::string& password) {
+    RawClient raw(s.port());
+    raw.send(*loginMessage(kAccount, password));
+    auto failed = raw.waitFor(ServerCmd::LOGIN_FAILED, std::chrono::milliseconds(500));
+    return failed ? decodeText(failed->payload) : std::string("logged in");
+  };
+  // Failures spread wider than the window never lock.
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_EQ(tryLogin("sai"), ServerTexts::LOGIN_WRONG) << i;
+    clock.ms += 15'000;
+  }
+  clock.ms += 60'000;
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(tryLogin("sai"), ServerTexts::LOGIN_WRONG) << i;
+  EXPECT_EQ(tryLogin("sai"), ServerTexts::LOGIN_TOO_MANY) << "the fifth within a minute locks";
+  // Even the right password is refused while locked, unhashed.
+  EXPECT_EQ(tryLogin(kPassword), ServerTexts::LOGIN_TOO_MANY);
+  EXPECT_FALSE(s.server->world().isOnline(kCharId));
+  clock.ms += 299'000;
+  EXPECT_EQ(tryLogin(kPassword), ServerTexts::LOGIN_TOO_MANY);
+  clock.ms += 1'000;
+  RawClient raw(s.port());
+  raw.send(*loginMessage());
+  EXPECT_TRUE(waitUntil([&] { return s.server->world().isOnline(kCharId); }));
+}
+
 TEST_F(Socket, MalformedLoginIsAnsweredAndTheConnectionStays) {
   TestServer s;
   RawClient raw(s.port());

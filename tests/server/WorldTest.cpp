@@ -205,6 +205,39 @@ TEST_F(World, MovementInsideTheMapIsTakenAndOutsideIsCorrected) {
   EXPECT_EQ(me().x, 100);
 }
 
+// The test maps' ground starts at row 13 (y 312): feet rest on its top edge, the body never enters it.
+TEST_F(World, MovementIntoTheGroundIsCorrectedAndWalkingOrJumpingAboveItIsTaken) {
+  ASSERT_TRUE(moveTo(100, 312).self.empty());
+  const struct {
+    int x, y;
+    bool taken;
+  } cases[] = {
+      {148, 312, true},   // a walk along the ground's top
+      {200, 220, true},   // up in a jump
+      {260, 312, true},   // landed
+      {260, 313, false},  // feet sunk into the ground
+      {300, 340, false},  // through the ground
+      {600, 383, false},  // down to the map's bottom row, inside the ground
+  };
+  int x = 100, y = 312;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+    ServerReply r = moveTo(c.x, c.y);
+    if (c.taken) {
+      EXPECT_TRUE(r.self.empty());
+      x = c.x, y = c.y;
+    } else {
+      EXPECT_EQ(infoOf(r), ServerTexts::BAD_POSITION);
+      const ServerOut* pos = find(r, ServerCmd::POSITION);
+      ASSERT_TRUE(pos) << "the client is put back where the server has it";
+      EXPECT_EQ(pos->payload, (std::vector<uint8_t>{static_cast<uint8_t>(x >> 8), static_cast<uint8_t>(x & 0xFF),
+                                                    static_cast<uint8_t>(y >> 8), static_cast<uint8_t>(y & 0xFF)}));
+    }
+    EXPECT_EQ(me().x, x);
+    EXPECT_EQ(me().y, y);
+  }
+}
+
 TEST_F(World, MapChangeNeedsTheCharacterInAnExitItMayPass) {
   EXPECT_EQ(infoOf(ask(ServerCmd::CHANGE_MAP)), ServerTexts::NOT_AT_EXIT);
   moveTo(930, 300);
