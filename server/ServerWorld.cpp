@@ -40,6 +40,13 @@ bool blockingAt(const ServerMap& m, int x, int y) {
 // Whether a straight step from the feet at (x0, y0) to (x1, y1) keeps the body out of blocking tiles.
 // The point just above the feet is checked: standing feet rest on the top edge of a ground tile. A
 // start already inside one (content placing a character there) only has its end checked.
+// The top of the first blocking tile at or below the feet at (x, y); the map's bottom when none.
+int groundBelow(const ServerMap& m, int x, int y) {
+  for (int ty = std::max(0, y / 24); ty < m.tilesHigh; ++ty)
+    if (blockingAt(m, x, ty * 24)) return ty * 24;
+  return m.pixelHeight() - 1;
+}
+
 bool clearPath(const ServerMap& m, int x0, int y0, int x1, int y1) {
   if (blockingAt(m, x1, y1 - 1)) return false;
   if (blockingAt(m, x0, y0 - 1)) return true;
@@ -213,7 +220,10 @@ bool ServerWorld::groundItemPresent(int map, int zone, const ServerGroundItem& g
 ServerReply ServerWorld::move(ServerCharacter& c, HostReader& r) {
   int x = r.readShort(), y = r.readShort();
   const ServerMap& m = content_.maps.at(c.map);
-  if (x < 0 || y < 0 || x >= m.pixelWidth() || y >= m.pixelHeight() || !clearPath(m, c.x, c.y, x, y)) {
+  // Feet only rise by jumping, so never higher above the ground than a jump lifts them; a fall, from
+  // wherever the server put the character, is always taken.
+  const bool tooHigh = y < c.y && groundBelow(m, x, y) - y > kMaxRisePx;
+  if (x < 0 || y < 0 || x >= m.pixelWidth() || y >= m.pixelHeight() || tooHigh || !clearPath(m, c.x, c.y, x, y)) {
     ServerReply rep =
         refuse(c, "move to (" + std::to_string(x) + ", " + std::to_string(y) + ")", ServerTexts::BAD_POSITION);
     rep.self.push_back(ServerMessages::position(c.x, c.y));

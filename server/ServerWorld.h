@@ -77,8 +77,11 @@ class ServerWorld {
   const ServerContent& content() const { return content_; }
   int64_t nowMs() const { return clock_(); }
 
-  static constexpr int kPickRangeX = 60;    // px either side of the item
-  static constexpr int kPickRangeY = 120;   // px
+  static constexpr int kPickRangeX = 60;   // px either side of the item
+  static constexpr int kPickRangeY = 120;  // px
+  // px the feet may be above the ground: a jump lifts them 55 (11 px/frame, 1 px/frame less each
+  // frame), plus slack.
+  static constexpr int kMaxRisePx = 72;
   static constexpr int kHomeMapBase = 21;   // the home of race r is map 21 + r
   static constexpr size_t kClanKeep = 100;  // board entries the server keeps
 

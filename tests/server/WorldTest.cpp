@@ -7,6 +7,7 @@
 #include "ServerTestSupport.h"
 #include "host/net/HostWriter.h"
 #include "server/ServerPassword.h"
+#include "server/ServerSave.h"
 #include "server/ServerTexts.h"
 
 using namespace ServerTest;
@@ -128,6 +129,24 @@ TEST_F(World, FreeClaimsFollowTheirRuleAndAReceivedMilestoneStaysReceived) {
   EXPECT_EQ(bagCount(30), 1 + 1);
 }
 
+// A claim names only an index into the asking character's own list: it cannot reach another player.
+TEST_F(World, ClaimActsOnTheAskingCharacterOnlyAndAnOfflineCharacterAsksNothing) {
+  constexpr int kOther = 1002;
+  const auto otherBefore = *world.character(kOther);
+  EXPECT_EQ(infoOf(ask(
+                ServerCmd::CLAIM, [](HostWriter& w) { w.writeInt(0); }, kOther)),
+            ServerTexts::NOT_LOGGED_IN);
+  EXPECT_EQ(infoOf(claim(0)), ServerTexts::MILESTONE_CLAIMED);
+  EXPECT_EQ(world.character(kOther)->claimed, otherBefore.claimed);
+  EXPECT_EQ(ServerSave::toJson(*world.character(kOther)), ServerSave::toJson(otherBefore));
+  ASSERT_TRUE(world.enter("ban"));
+  EXPECT_EQ(infoOf(ask(
+                ServerCmd::CLAIM, [](HostWriter& w) { w.writeInt(0); }, kOther)),
+            ServerTexts::MILESTONE_CLAIMED)
+      << "the other's own milestone 0 was still unclaimed";
+  EXPECT_EQ(infoOf(claim(0)), ServerTexts::MILESTONE_RECEIVED);
+}
+
 TEST_F(World, TabOneWantsTheExactCount) {
   world.leave(kCharId);
   clock.ms += 86'400'000;  // the next day: a second login day
@@ -193,31 +212,35 @@ TEST(WorldBag, AClaimThatDoesNotFitTheBagIsRefusedAndStaysClaimable) {
 }
 
 TEST_F(World, MovementInsideTheMapIsTakenAndOutsideIsCorrected) {
-  EXPECT_TRUE(moveTo(100, 200).self.empty());
+  EXPECT_TRUE(moveTo(100, 300).self.empty());
   EXPECT_EQ(me().x, 100);
   for (auto [x, y] : {std::pair{-1, 10}, {960, 10}, {10, 384}, {10, -5}}) {
     ServerReply r = moveTo(x, y);
     EXPECT_EQ(infoOf(r), ServerTexts::BAD_POSITION);
     const ServerOut* pos = find(r, ServerCmd::POSITION);
     ASSERT_TRUE(pos);
-    EXPECT_EQ(pos->payload, (std::vector<uint8_t>{0, 100, 0, 200}));
+    EXPECT_EQ(pos->payload, (std::vector<uint8_t>{0, 100, 1, 44}));
   }
   EXPECT_EQ(me().x, 100);
 }
 
-// The test maps' ground starts at row 13 (y 312): feet rest on its top edge, the body never enters it.
-TEST_F(World, MovementIntoTheGroundIsCorrectedAndWalkingOrJumpingAboveItIsTaken) {
+// The test maps' ground starts at row 13 (y 312): feet rest on its top edge, the body never enters it,
+// and only a jump lifts the feet off it.
+TEST_F(World, MovementIntoTheGroundOrHigherThanAJumpIsCorrectedAndWalkingOrJumpingIsTaken) {
   ASSERT_TRUE(moveTo(100, 312).self.empty());
   const struct {
     int x, y;
     bool taken;
   } cases[] = {
-      {148, 312, true},   // a walk along the ground's top
-      {200, 220, true},   // up in a jump
-      {260, 312, true},   // landed
-      {260, 313, false},  // feet sunk into the ground
-      {300, 340, false},  // through the ground
-      {600, 383, false},  // down to the map's bottom row, inside the ground
+      {148, 312, true},                     // a walk along the ground's top
+      {180, 280, true},                     // up in a jump
+      {200, 257, true},                     // at the top of a jump, 55 px up
+      {220, 200, false},                    // flying: higher than any jump
+      {200, 150, false}, {240, 290, true},  // falling
+      {260, 312, true},                     // landed
+      {260, 313, false},                    // feet sunk into the ground
+      {300, 340, false},                    // through the ground
+      {600, 383, false},                    // down to the map's bottom row, inside the ground
   };
   int x = 100, y = 312;
   for (const auto& c : cases) {
@@ -355,7 +378,7 @@ TEST_F(World, EarlyTripWithoutTheRightToHurryWaitsForItsTime) {
 TEST_F(World, SavedStateComesBackWholeAndABadSaveChangesNothing) {
   claim(0);
   claim(4);
-  moveTo(123, 200);
+  moveTo(123, 300);
   auto saved = world.saveState();
   ServerWorld other(content(), clock.fn());
   std::string error;
