@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "host/draw/HostGraphics.h"
 #include "host/sdl/SdlSystem.h"
@@ -133,10 +134,43 @@ void SdlBackend::fill(int x, int y, int w, int h, uint32_t rgb, float alpha) {
   SDL_Rect r{out(x), out(y), out(w), out(h)};
   if (!visible(r)) return;
   const auto a = static_cast<Uint8>(alpha >= 1.0f ? 255 : std::lround(alpha * 255.0f));
+  if (a != 255 && surface_) {
+    blendFill(r, rgb, a);
+    return;
+  }
   SDL_SetRenderDrawBlendMode(renderer_, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8),
                          static_cast<Uint8>(rgb), a);
   SDL_RenderFillRect(renderer_, &r);
+}
+
+void SdlBackend::blendFill(const SDL_Rect& r, uint32_t rgb, Uint8 a) {
+  // The software renderer's blended fill, done on the offscreen surface with the same arithmetic: the
+  // colour premultiplied by a, each channel v becoming (v * (255 - a)) / 255 plus it, so the pixels
+  // are exactly the renderer's. Written per byte, the loop is vectorised: several times faster.
+  SDL_Rect part;
+  if (!SDL_IntersectRect(&r, &clipPx_, &part)) return;
+  const SDL_Rect whole{0, 0, surface_->w, surface_->h};
+  if (!SDL_IntersectRect(&part, &whole, &part)) return;
+  SDL_RenderFlush(renderer_);  // what was drawn before lands first
+  if (SDL_LockSurface(surface_) != 0) return;
+  const unsigned inva = 0xFFu - a;
+  auto mul = [](unsigned x, unsigned y) { return static_cast<uint8_t>((x * y) / 255u); };
+  const uint8_t cr = mul((rgb >> 16) & 0xFF, a), cg = mul((rgb >> 8) & 0xFF, a), cb = mul(rgb & 0xFF, a);
+  // The bytes of an ARGB8888 pixel in memory.
+#if SDL_BYTEORDER == SDL_LIL_ENDIAN
+  const uint8_t add[4] = {cb, cg, cr, a};
+#else
+  const uint8_t add[4] = {a, cr, cg, cb};
+#endif
+  const int bytes = part.w * 4;
+  for (int y = part.y; y < part.y + part.h; ++y) {
+    uint8_t* px = static_cast<uint8_t*>(surface_->pixels) + static_cast<ptrdiff_t>(y) * surface_->pitch + part.x * 4;
+    for (int i = 0; i < bytes; i += 4)
+      for (int c = 0; c < 4; ++c)
+        px[i + c] = static_cast<uint8_t>(static_cast<uint16_t>(inva * px[i + c]) / 255u + add[c]);
+  }
+  SDL_UnlockSurface(surface_);
 }
 
 void SdlBackend::image(const HostImage& img, int x, int y, int anchor) {

@@ -87,6 +87,7 @@ class SdlBackend final : public RenderBackend {
   int out(int v) const;  // logical px -> output px, bounded against overflow
   bool visible(const SDL_Rect& r) const;
   void drawTinted(SDL_Texture* tex, const SDL_Rect& dst, uint32_t rgb);
+  void blendFill(const SDL_Rect& r, uint32_t rgb, Uint8 a);  // headless: a < 255 over the surface
 
   int width_ = 640, height_ = 360, zoom_ = 1;
   bool videoAcquired_ = false, systemAcquired_ = false;

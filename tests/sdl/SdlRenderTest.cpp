@@ -1,6 +1,9 @@
 // The SDL backend's pixels: anchors, transforms, region cuts, clipping, alpha blending and zoom.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "host/draw/HostGraphics.h"
 #include "tests/sdl/SdlTestSupport.h"
 
@@ -155,6 +158,49 @@ TEST_P(SdlRender, AlphaFillsBlendOverWhatIsDrawn) {
   b->fill(0, 20, 10, 10, 0xFFFFFF, 1.0f);
   b->fill(0, 20, 10, 10, 0x000000, 0.45f);
   EXPECT_TRUE(near(at(5, 25), 0x8C8C8C)) << hex(at(5, 25));
+}
+
+// A blended fill gives exactly the pixels (alpha too) of the renderer's own blended fill, over a
+// background of every channel value, cut by the clip and the screen's edges.
+TEST(SdlBlendFill, GivesTheRenderersPixelsExactly) {
+  TempResources res;
+  auto b = headlessBackend(2, res.root.string(), 256, 24);
+  ASSERT_NE(b, nullptr);
+  const float alphas[] = {0.02f, 0.12f, 0.45f, 0.5f, 0.9f, 0.999f};
+  const uint32_t colours[] = {0x000000, 0xFFFFFF, 0x1A0604, 0xFFE8A0};
+  const HostRect clips[] = {{0, 0, 256, 24}, {37, 3, 150, 11}};
+  auto frame = [&](const HostRect& clip) {
+    b->beginFrame(256, 24);
+    for (int x = 0; x < 256; ++x) {
+      const auto v = static_cast<uint32_t>(x);
+      b->fill(x, 0, 1, 24, (v << 16) | ((255 - v) << 8) | ((v * 7) & 0xFF), 1.0f);
+    }
+    b->clip(clip);
+  };
+  auto pixels = [&] {
+    std::vector<uint32_t> px(512 * 48);
+    SDL_RenderReadPixels(b->renderer(), nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), 512 * 4);
+    return px;
+  };
+  for (const HostRect& clip : clips)
+    for (float alpha : alphas)
+      for (uint32_t rgb : colours) {
+        SCOPED_TRACE(hex(rgb) + " at " + std::to_string(alpha) + ", clip x " + std::to_string(clip.x));
+        frame(clip);
+        const auto a = static_cast<Uint8>(std::lround(alpha * 255.0f));
+        SDL_SetRenderDrawBlendMode(b->renderer(), SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(b->renderer(), static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8),
+                               static_cast<Uint8>(rgb), a);
+        const SDL_Rect r{-6, 4, 530, 30};  // past the left and right edges, cut at the bottom
+        SDL_RenderFillRect(b->renderer(), &r);
+        const std::vector<uint32_t> expected = pixels();
+        frame(clip);
+        b->fill(-3, 2, 265, 15, rgb, alpha);
+        const std::vector<uint32_t> got = pixels();
+        size_t first = 0;
+        while (first < got.size() && got[first] == expected[first]) ++first;
+        EXPECT_EQ(first, got.size()) << "first difference at " << first % 512 << "," << first / 512;
+      }
 }
 
 TEST_P(SdlRender, OutputIsZoomTimesTheLogicalScreen) {
