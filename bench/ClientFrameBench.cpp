@@ -63,11 +63,14 @@ void tap(ClientApp& app, int x, int y) {
   app.frame();
 }
 
-// Frames until the server's reply has come and been dispatched (bounded).
-void settle(ClientApp& app) {
-  for (int i = 0; i < 200; ++i) {
+// Frames until the server's reply has come and been dispatched and the screen shows it (bounded by
+// 10 s of the steady clock, not by a frame count: a fast frame leaves the reply less time per frame).
+template <class Shown>
+void settle(ClientApp& app, Shown shown) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (int i = 0; std::chrono::steady_clock::now() < until; ++i) {
     app.frame();
-    if (HostDispatcher::pendingCount() == 0 && i > 30) break;
+    if (HostDispatcher::pendingCount() == 0 && i > 30 && shown()) break;
   }
 }
 
@@ -81,7 +84,7 @@ bool openWelfare(ClientApp& app) {
   backToGame(app);
   tap(app, 170, 44);   // the menu button
   tap(app, 352, 180);  // "Phúc lợi": request 103, the panel opens on the reply
-  settle(app);
+  settle(app, [] { return TF::view == TF::VIEW_PHUCLOI; });
   HostCanvas::onPointerMoved(252, 135);  // over the first reward item: its popup shows
   app.frame();
   return TF::view == TF::VIEW_PHUCLOI && TF::popupItem != nullptr;
@@ -91,7 +94,7 @@ bool openNews(ClientApp& app) {
   backToGame(app);
   tap(app, 170, 44);
   tap(app, 419, 180);  // "Bảng tin": request 104
-  settle(app);
+  settle(app, [] { return TF::view == TF::VIEW_BANGTIN; });
   if (TF::view != TF::VIEW_BANGTIN) return false;
   // The longest article, scrolled to its middle.
   size_t longest = 0;
