@@ -1,6 +1,8 @@
 // The world's rules, request by request, without sockets: login entry, welfare numbering and claims,
 // movement, maps, zones, items, trips and the saved state.
 #include <gtest/gtest.h>
+#include <spdlog/sinks/ringbuffer_sink.h>
+#include <spdlog/spdlog.h>
 
 #include <climits>
 
@@ -145,6 +147,38 @@ TEST_F(World, ClaimActsOnTheAskingCharacterOnlyAndAnOfflineCharacterAsksNothing)
             ServerTexts::MILESTONE_CLAIMED)
       << "the other's own milestone 0 was still unclaimed";
   EXPECT_EQ(infoOf(claim(0)), ServerTexts::MILESTONE_RECEIVED);
+}
+
+// Every refused request leaves a warning in the log and an answer for the player, and changes nothing.
+TEST_F(World, EveryRefusalIsLoggedAndAnswered) {
+  auto sink = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(256);  // more than the cases log
+  spdlog::default_logger()->sinks().push_back(sink);
+  ASSERT_EQ(infoOf(claim(0)), ServerTexts::MILESTONE_CLAIMED);
+  const struct {
+    const char* what;
+    std::function<ServerReply()> ask;
+    const char* answer;
+  } cases[] = {
+      {"claim twice", [&] { return claim(0); }, ServerTexts::MILESTONE_RECEIVED},
+      {"buy without the Coin", [&] { return claim(5); }, ServerTexts::NOT_ENOUGH_COIN},
+      {"claim of no milestone", [&] { return claim(999); }, ServerTexts::NO_MILESTONE},
+      {"move into the ground", [&] { return moveTo(480, 340); }, ServerTexts::BAD_POSITION},
+      {"move up into the sky", [&] { return moveTo(480, 100); }, ServerTexts::BAD_POSITION},
+      {"move off the map", [&] { return moveTo(-3, 312); }, ServerTexts::BAD_POSITION},
+  };
+  const std::string before = ServerSave::toJson(me()).dump();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const size_t logged = sink->last_raw().size();
+    EXPECT_EQ(infoOf(c.ask()), c.answer);
+    auto raw = sink->last_raw();
+    ASSERT_GT(raw.size(), logged) << "nothing logged";
+    EXPECT_EQ(raw.back().level, spdlog::level::warn);
+    EXPECT_NE(std::string(raw.back().payload.data(), raw.back().payload.size()).find("refused"), std::string::npos);
+  }
+  EXPECT_EQ(ServerSave::toJson(me()).dump(), before);
+  auto& sinks = spdlog::default_logger()->sinks();
+  sinks.erase(std::find(sinks.begin(), sinks.end(), sink));
 }
 
 TEST_F(World, TabOneWantsTheExactCount) {
