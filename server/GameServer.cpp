@@ -36,6 +36,7 @@ bool GameServer::start(std::string& error) {
   }
   if (!options_.savePath.empty()) {
     std::string e;
+    ServerSave::removeStaleTemps(options_.savePath);
     if (auto saved = ServerSave::read(options_.savePath, e)) {
       if (e.empty() && world_->loadState(*saved, e)) {
         HostLog::info("state loaded from " + options_.savePath);

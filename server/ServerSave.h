@@ -22,6 +22,9 @@ class ServerSave {
   // None when the file does not exist; an unreadable or garbled file is an error (a null document and
   // error set). A bare JSON object, the format before the checksum line, is read as it stands.
   static std::optional<nlohmann::json> read(const std::string& path, std::string& error);
+  // Removes temp files beside path left by writers that were killed before their rename; a running
+  // process's own is left alone.
+  static void removeStaleTemps(const std::string& path);
   // Renames a damaged save to <path>.damaged so the next save does not destroy it; false when it fails.
   static bool keepAside(const std::string& path, std::string& error);
 

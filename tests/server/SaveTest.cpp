@@ -80,11 +80,20 @@ TEST_F(Save, WriterKilledAtEveryStepOfASaveLeavesTheOldOrTheNewState) {
         << "run " << run << ", killed at step " << killAt;
     ASSERT_EQ(got->at("name"), "Máy chủ");
     current = got->at("run").get<int>();
-    // A killed writer's temp file is its own (named after its pid); the next server clears nothing of it,
-    // so remove it here to keep the folder small.
-    fs::remove(path + ".tmp." + std::to_string(child));
+    ServerSave::removeStaleTemps(path);  // as the next server does on its start
   }
   EXPECT_TRUE(strays().empty()) << "left beside the file: " << strays().front();
+}
+
+TEST_F(Save, TempFileOfALiveWriterIsLeftAlone) {
+  // Another server saving right now (its pid is alive: the parent of this test).
+  const std::string theirs = path + ".tmp." + std::to_string(::getppid());
+  const std::string dead = path + ".tmp.999999999";
+  put(theirs, "half");
+  put(dead, "half");
+  ServerSave::removeStaleTemps(path);
+  EXPECT_TRUE(fs::exists(theirs));
+  EXPECT_FALSE(fs::exists(dead));
 }
 
 TEST_F(Save, FileStartsWithItsChecksumLine) {
