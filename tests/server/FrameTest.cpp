@@ -59,7 +59,7 @@ TEST(HostFrame, ByteByByteAndRandomChunkingsGiveTheSameMessages) {
   const auto want = samples();
   const auto bytes = stream(want);
   std::mt19937 rng(12345);
-  for (int round = 0; round < 200; ++round) {
+  for (int round = 0; round < 10000; ++round) {
     HostFrameReader r;
     std::vector<HostMessagePtr> got;
     size_t pos = 0;
@@ -107,7 +107,7 @@ TEST(HostFrame, MessagesBeforeABadHeaderInTheSameChunkAreKept) {
 
 TEST(HostFrame, RandomGarbageNeverYieldsAnOversizeMessage) {
   std::mt19937 rng(99);
-  for (int round = 0; round < 200; ++round) {
+  for (int round = 0; round < 10000; ++round) {
     std::vector<uint8_t> junk(1 + rng() % 4096);
     for (auto& b : junk) b = static_cast<uint8_t>(rng());
     HostFrameReader r;
