@@ -13,7 +13,7 @@
 
 namespace {
 
-struct FaceSpec {
+struct FaceChoice {
   const char* file;      // preferred file
   const char* fallback;  // used, with a synthetic bold when bold is wanted, when the file is missing
   int points;            // size at zoom 1
@@ -22,7 +22,7 @@ struct FaceSpec {
 
 // The faces cover Vietnamese fully (precomposed letters and combining marks). At 10 points a line
 // is 12 px high, the spacing the host's text lists are laid out with.
-constexpr FaceSpec kFaces[SdlFonts::kFaceCount] = {
+constexpr FaceChoice kFaces[SdlFonts::kFaceCount] = {
     {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", 10, false},
     {"DejaVuSans-Bold.ttf", "DejaVuSans.ttf", 10, true},
     {"DejaVuSans-Bold.ttf", "DejaVuSans.ttf", 13, true},
@@ -103,21 +103,21 @@ SdlFonts::SdlFonts(int zoom, std::vector<std::string> fontDirs) : zoom_(zoom < 1
   }
   bool all = true;
   for (int i = 0; i < kFaceCount; ++i) {
-    const FaceSpec& spec = kFaces[i];
-    std::string path = findFont(spec.file, fontDirs);
+    const FaceChoice& face = kFaces[i];
+    std::string path = findFont(face.file, fontDirs);
     bool synthetic = false;
     if (path.empty()) {
-      path = findFont(spec.fallback, fontDirs);
-      synthetic = spec.bold;
+      path = findFont(face.fallback, fontDirs);
+      synthetic = face.bold;
     }
     if (path.empty()) {
-      HostLog::error(std::string("fonts: ") + spec.file +
+      HostLog::error(std::string("fonts: ") + face.file +
                      " not found in the font folders (install fonts-dejavu-core "
                      "or set TORVANE_FONT_DIR); text is measured by a fixed advance and not drawn");
       all = false;
       continue;
     }
-    TTF_Font* f = TTF_OpenFont(path.c_str(), spec.points * zoom_);
+    TTF_Font* f = TTF_OpenFont(path.c_str(), face.points * zoom_);
     if (!f) {
       HostLog::error("fonts: cannot open " + path + ": " + TTF_GetError());
       all = false;

@@ -30,7 +30,7 @@ struct ServerHost : TestHost {
     HostCanvas::serverListScreen = nullptr;
     HostServerList::onSelectServer = nullptr;
   }
-  void servers(const std::string& spec) { HostServerList::apply(HostServerList::parse(spec)); }
+  void servers(const std::string& list) { HostServerList::apply(HostServerList::parse(list)); }
   ListScreen list;
   int connects = 0;
 };
