@@ -18,7 +18,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "host/util/HostCrc32.h"
+#include "host/util/HostChecksummedFile.h"
 
 using nlohmann::json;
 
@@ -77,41 +77,7 @@ bool writeAll(int fd, std::string_view bytes) {
 
 // The body of a save file, or false with why set.
 bool splitFile(const std::string& file, std::string_view& body, std::string& why) {
-  const std::string_view magic = ServerSave::kMagic;
-  if (!file.empty() && file.front() == '{') {
-    body = file;  // the earlier format
-    return true;
-  }
-  if (file.compare(0, magic.size(), magic) != 0 || file.size() <= magic.size() || file[magic.size()] != ' ') {
-    why = file.empty() ? "the file is empty" : "not a save file";
-    return false;
-  }
-  const size_t eol = file.find('\n');
-  if (eol == std::string::npos) {
-    why = "the first line is cut short";
-    return false;
-  }
-  const char* p = file.data() + magic.size() + 1;
-  const char* end = file.data() + eol;
-  uint32_t crc = 0;
-  auto [p2, ec1] = std::from_chars(p, end, crc, 16);
-  size_t length = 0;
-  std::from_chars_result r2{p2, std::errc::invalid_argument};
-  if (ec1 == std::errc() && p2 - p == 8 && p2 < end && *p2 == ' ') r2 = std::from_chars(p2 + 1, end, length);
-  if (r2.ec != std::errc() || r2.ptr != end) {
-    why = "the first line is not readable";
-    return false;
-  }
-  body = std::string_view(file).substr(eol + 1);
-  if (body.size() != length) {
-    why = "the body has " + std::to_string(body.size()) + " bytes, the first line announces " + std::to_string(length);
-    return false;
-  }
-  if (HostCrc32::of(body) != crc) {
-    why = "the checksum does not match";
-    return false;
-  }
-  return true;
+  return HostChecksummedFile::split(file, ServerSave::kMagic, "save", body, why);
 }
 
 }  // namespace
@@ -195,9 +161,7 @@ bool ServerSave::write(const std::string& path, const json& state, std::string& 
   // A temp file of this process: two servers given the same save never write into one file.
   const std::string tmp = path + ".tmp." + std::to_string(::getpid());
   const std::string body = state.dump(1, ' ', false, json::error_handler_t::replace);
-  char crc[9];
-  std::snprintf(crc, sizeof crc, "%08x", static_cast<unsigned>(HostCrc32::of(body)));
-  const std::string header = std::string(kMagic) + " " + crc + " " + std::to_string(body.size()) + "\n";
+  const std::string header = HostChecksummedFile::header(kMagic, body);
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) {
     error = errnoText("cannot create " + tmp);

@@ -18,7 +18,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "host/util/HostCrc32.h"
+#include "host/util/HostChecksummedFile.h"
 #include "host/util/HostLog.h"
 
 namespace {
@@ -47,41 +47,7 @@ std::string tempPrefix() { return std::string(HostRecordStore::kFileName) + ".tm
 // The body of a file in the current format, or an error text. A file of the earlier format (a bare
 // JSON object, written before the checksum existed) is taken as it stands.
 bool splitFile(const std::string& file, std::string_view& body, std::string& why) {
-  const std::string_view magic = HostRecordStore::kMagic;
-  if (!file.empty() && file.front() == '{') {
-    body = file;
-    return true;
-  }
-  if (file.compare(0, magic.size(), magic) != 0 || file.size() <= magic.size() || file[magic.size()] != ' ') {
-    why = file.empty() ? "the file is empty" : "not a record file";
-    return false;
-  }
-  size_t eol = file.find('\n');
-  if (eol == std::string::npos) {
-    why = "the first line is cut short";
-    return false;
-  }
-  const char* p = file.data() + magic.size() + 1;
-  const char* end = file.data() + eol;
-  uint32_t crc = 0;
-  auto [p2, ec1] = std::from_chars(p, end, crc, 16);
-  size_t length = 0;
-  std::from_chars_result r2{p2, std::errc::invalid_argument};
-  if (ec1 == std::errc() && p2 - p == 8 && p2 < end && *p2 == ' ') r2 = std::from_chars(p2 + 1, end, length);
-  if (r2.ec != std::errc() || r2.ptr != end) {
-    why = "the first line is not readable";
-    return false;
-  }
-  body = std::string_view(file).substr(eol + 1);
-  if (body.size() != length) {
-    why = "the body has " + std::to_string(body.size()) + " bytes, the first line announces " + std::to_string(length);
-    return false;
-  }
-  if (HostCrc32::of(body) != crc) {
-    why = "the checksum does not match";
-    return false;
-  }
-  return true;
+  return HostChecksummedFile::split(file, HostRecordStore::kMagic, "record", body, why);
 }
 
 // Temp files of writers that were killed before their rename; a live process's own is left alone.
@@ -187,9 +153,7 @@ bool save(Store& s) {
   nlohmann::json doc = nlohmann::json::object();
   for (const auto& [key, value] : s.values) doc[key] = value;
   std::string body = doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
-  char crc[9];
-  std::snprintf(crc, sizeof crc, "%08x", static_cast<unsigned>(HostCrc32::of(body)));
-  std::string header = std::string(HostRecordStore::kMagic) + " " + crc + " " + std::to_string(body.size()) + "\n";
+  std::string header = HostChecksummedFile::header(HostRecordStore::kMagic, body);
 
   // A temp file of this process: two clients saving at once never write into one file.
   fs::path tmp = dir / (tempPrefix() + std::to_string(::getpid()));
