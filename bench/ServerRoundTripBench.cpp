@@ -135,7 +135,7 @@ std::vector<uint8_t> frameOf(HostMessage& m) { return HostFrame::encode(m); }
 class Client : public std::enable_shared_from_this<Client> {
  public:
   Client(asio::io_context& io, int8_t replyCmd) : sock_(io), replyCmd_(replyCmd) {
-    HostMessage req(ServerCmd::WELFARE);
+    HostMessage req(HostCmd::WELFARE);
     request_ = frameOf(req);
   }
   bool connect(uint16_t port, std::string& error) {
@@ -147,7 +147,7 @@ class Client : public std::enable_shared_from_this<Client> {
   }
   // Sends the login and reads until the server has put the character on its map.
   bool login(const std::string& account, const std::string& password, std::string& error) {
-    HostMessage m(ServerCmd::LOGIN);
+    HostMessage m(HostCmd::LOGIN);
     m.writer().writeUTF(account);
     m.writer().writeUTF(password);
     asio::error_code ec;
@@ -159,8 +159,8 @@ class Client : public std::enable_shared_from_this<Client> {
       got_.clear();
       if (!frames_.feed(std::span<const uint8_t>(buf_.data(), n), got_)) return error = frames_.error(), false;
       for (auto& msg : got_) {
-        if (msg->command() == ServerCmd::LOGIN_FAILED) return error = "login refused for " + account, false;
-        if (msg->command() == ServerCmd::MAP_INFO) return true;
+        if (msg->command() == HostCmd::LOGIN_FAILED) return error = "login refused for " + account, false;
+        if (msg->command() == HostCmd::MAP_INFO) return true;
       }
     }
   }
@@ -328,7 +328,7 @@ int main(int argc, char** argv) {
   {
     std::vector<std::shared_ptr<Client>> gameClients;
     for (int i = 0; i < clients && code == 0; ++i) {
-      auto c = std::make_shared<Client>(io, ServerCmd::WELFARE);
+      auto c = std::make_shared<Client>(io, HostCmd::WELFARE);
       if (!c->connect(server.port(), error) || !c->login(accountName(i), password, error)) {
         std::cerr << "client " << i << ": " << error << "\n";
         code = 1;
@@ -342,11 +342,11 @@ int main(int argc, char** argv) {
       phase(one, 0.1, probe);
       std::vector<uint8_t> payload(probe.replyBytes, 0x5A);
       std::vector<uint8_t> replyFrame;
-      HostFrame::encode(ServerCmd::WELFARE, payload, replyFrame);
+      HostFrame::encode(HostCmd::WELFARE, payload, replyFrame);
       EchoServer echo(std::move(replyFrame), serverThreads);
       std::vector<std::shared_ptr<Client>> bareClients;
       for (int i = 0; i < clients && code == 0; ++i) {
-        auto c = std::make_shared<Client>(io, ServerCmd::WELFARE);
+        auto c = std::make_shared<Client>(io, HostCmd::WELFARE);
         if (!c->connect(echo.port(), error)) {
           std::cerr << "echo client " << i << ": " << error << "\n";
           code = 1;

@@ -20,6 +20,7 @@
 #include "host/draw/HostGraphics.h"
 #include "host/game/HostGameMessages.h"
 #include "host/game/HostGameScreen.h"
+#include "host/game/HostServerList.h"
 #include "host/input/HostCanvas.h"
 #include "host/input/HostInput.h"
 #include "host/input/HostPlatform.h"
@@ -27,18 +28,17 @@
 #include "host/net/HostRequests.h"
 #include "host/net/HostSession.h"
 #include "host/net/HostTcpConnection.h"
-#include "host/game/HostServerList.h"
 #include "host/sdl/SdlBackend.h"
 #include "host/toolkit/HostMapTravel.h"
 #include "host/ui/HostChat.h"
 #include "host/ui/HostInfo.h"
 #include "host/ui/HostLoginScreens.h"
-#include "screens/ServerScr.h"
 #include "host/ui/HostPanel.h"
 #include "host/ui/HostTexts.h"
 #include "host/util/HostClock.h"
 #include "host/util/HostLog.h"
 #include "host/util/HostRandom.h"
+#include "screens/ServerScr.h"
 #include "server/GameServer.h"
 #include "server/ServerPassword.h"
 
@@ -53,7 +53,7 @@ struct ClientApp::Impl {
   std::FILE* traceFile = nullptr;
   std::unique_ptr<HostGraphics> g;
   HostPanel panel;
-  std::unique_ptr<GameServer> server;   // the embedded dev server, when no --server was given
+  std::unique_ptr<GameServer> server;  // the embedded dev server, when no --server was given
   std::unique_ptr<HostTcpConnection> connection;
   std::string host;
   uint16_t port = 0;
@@ -147,8 +147,10 @@ bool ClientApp::setUp(std::string& error) {
     s.trace = std::make_unique<TraceBackend>(s.sdl.get(), s.traceFile);
     backend = s.trace.get();
     HostRequests::onSent = [t = s.trace.get()](const HostMessage& m) {
-      if (m.command() == HostGameCmd::LOGIN) t->sentRedacted(m.command());
-      else t->sent(m.command(), m.payload());
+      if (m.command() == HostCmd::LOGIN)
+        t->sentRedacted(m.command());
+      else
+        t->sent(m.command(), m.payload());
     };
   }
   s.g = std::make_unique<HostGraphics>(*backend);
@@ -163,8 +165,10 @@ bool ClientApp::setUp(std::string& error) {
   if (std::ifstream maps(contentDir + "/maps.json", std::ios::binary); maps) {
     std::stringstream ss;
     ss << maps.rdbuf();
-    if (auto world = HostWorld::fromJson(ss.str())) HostMapTravel::setWorld(std::move(*world));
-    else HostLog::warn("maps.json: no map graph for the travel engine");
+    if (auto world = HostWorld::fromJson(ss.str()))
+      HostMapTravel::setWorld(std::move(*world));
+    else
+      HostLog::warn("maps.json: no map graph for the travel engine");
   }
   HostGameMessages::registerHandlers();
   if (s.trace) {
@@ -284,8 +288,10 @@ void ClientApp::pumpEvents() {
   bool chat = HostChatField::instance().isShown;
   if (chat != s.textInput && !options_.headless) {
     s.textInput = chat;
-    if (chat) SDL_StartTextInput();
-    else SDL_StopTextInput();
+    if (chat)
+      SDL_StartTextInput();
+    else
+      SDL_StopTextInput();
   }
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
@@ -303,9 +309,12 @@ void ClientApp::pumpEvents() {
         int x = e.type == SDL_MOUSEMOTION ? e.motion.x : e.button.x;
         int y = e.type == SDL_MOUSEMOTION ? e.motion.y : e.button.y;
         s.sdl->toLogical(x, y);
-        if (e.type == SDL_MOUSEBUTTONDOWN) HostCanvas::onPointerPressed(x, y);
-        else if (e.type == SDL_MOUSEBUTTONUP) HostCanvas::onPointerReleased(x, y);
-        else HostCanvas::onPointerMoved(x, y);
+        if (e.type == SDL_MOUSEBUTTONDOWN)
+          HostCanvas::onPointerPressed(x, y);
+        else if (e.type == SDL_MOUSEBUTTONUP)
+          HostCanvas::onPointerReleased(x, y);
+        else
+          HostCanvas::onPointerMoved(x, y);
         break;
       }
       case SDL_FINGERDOWN:
@@ -313,9 +322,12 @@ void ClientApp::pumpEvents() {
       case SDL_FINGERMOTION: {
         int x = static_cast<int>(e.tfinger.x * static_cast<float>(options_.width));
         int y = static_cast<int>(e.tfinger.y * static_cast<float>(options_.height));
-        if (e.type == SDL_FINGERDOWN) HostCanvas::onPointerPressed(x, y);
-        else if (e.type == SDL_FINGERUP) HostCanvas::onPointerReleased(x, y);
-        else HostCanvas::onPointerMoved(x, y);
+        if (e.type == SDL_FINGERDOWN)
+          HostCanvas::onPointerPressed(x, y);
+        else if (e.type == SDL_FINGERUP)
+          HostCanvas::onPointerReleased(x, y);
+        else
+          HostCanvas::onPointerMoved(x, y);
         break;
       }
       case SDL_MOUSEWHEEL:

@@ -24,6 +24,7 @@
 #include "host/draw/HostImage.h"
 #include "host/draw/RenderBackend.h"
 #include "host/game/HostItem.h"
+#include "host/net/HostCommandCodes.h"
 #include "host/ui/HostCommand.h"
 
 class HostGraphics;
@@ -46,9 +47,9 @@ class TorvaneFeatures final : public HostActionListener {
   static constexpr int G_SOON = 5;     // carried by no entry; every unknown action behaves like it
   static constexpr int POPUP_W = 170;  // px, largest width of the item popup
 
-  static constexpr int8_t CMD_PHUCLOI = 103;
-  static constexpr int8_t CMD_BANGTIN = 104;
-  static constexpr int8_t CMD_CLAIM_MOC = 105;
+  static constexpr int8_t CMD_PHUCLOI = HostCmd::WELFARE;
+  static constexpr int8_t CMD_BANGTIN = HostCmd::NEWS;
+  static constexpr int8_t CMD_CLAIM_MOC = HostCmd::CLAIM;
 
   // [SECTION] Records
   struct GridEntry {

@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool registered = [] {
     HostGameMessages::registerHandlers();
     // A map read that fails is finished locally, as the travel front end does it.
-    HostDispatcher::registerFailureHandler(HostGameCmd::MAP_INFO, [] { AutoXmap::FixBlackScreen(); });
+    HostDispatcher::registerFailureHandler(HostCmd::MAP_INFO, [] { AutoXmap::FixBlackScreen(); });
     return true;
   }();
   (void)registered;
@@ -30,11 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   HostDispatcher::clearPending();
   HostDispatcher::readingPaused = false;
 
-  static const int8_t kCodes[13] = {HostGameCmd::LOGIN_FAILED, HostGameCmd::PLAYER_INFO, HostGameCmd::MONEY,
-                                    HostGameCmd::CHAR_STATS,   HostGameCmd::BAG,         HostGameCmd::MAP_INFO,
-                                    HostGameCmd::INFO,         HostGameCmd::POSITION,    HostGameCmd::MAP_ITEM_REMOVED,
-                                    HostGameCmd::VIP_CHAT,     HostGameCmd::MAGIC_TREE,  HostGameCmd::CAPTCHA,
-                                    HostGameCmd::DEV_CONTROL};
+  static const int8_t kCodes[13] = {
+      HostCmd::LOGIN_FAILED, HostCmd::PLAYER_INFO, HostCmd::MONEY,      HostCmd::CHAR_STATS,       HostCmd::BAG,
+      HostCmd::MAP_INFO,     HostCmd::INFO,        HostCmd::POSITION,   HostCmd::MAP_ITEM_REMOVED, HostCmd::VIP_CHAT,
+      HostCmd::MAGIC_TREE,   HostCmd::CAPTCHA,     HostCmd::DEV_CONTROL};
   FuzzInput in(data, size);
   int records = 0;
   while (!in.empty() && records++ < 32) {
@@ -54,13 +53,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         HostTileMap::tileFlags.size() == static_cast<size_t>(HostTileMap::tmw) * static_cast<size_t>(HostTileMap::tmh),
         "one flag per tile");
     FUZZ_CHECK(HostText::isValidUtf8(HostGameMessages::lastControlReply), "texts are valid UTF-8");
-    if (cmd == HostGameCmd::MAP_INFO) {
+    if (cmd == HostCmd::MAP_INFO) {
       auto sent = fuzzSentCommands();
       FUZZ_CHECK(!HostCharacter::isLoadingMap, "a map read, whole or failed, ends the loading");
       FUZZ_CHECK(sent.size() > sentBefore && sent.back() == HostCmd::FINISH_LOAD_MAP,
                  "and tells the server the map is loaded");
     }
-    if (cmd == HostGameCmd::MAP_ITEM_REMOVED && body.size() >= 2) {
+    if (cmd == HostCmd::MAP_ITEM_REMOVED && body.size() >= 2) {
       const int id = static_cast<int16_t>((body[0] << 8) | body[1]);
       for (const auto& it : HostGameScreen::itemsOnMap) FUZZ_CHECK(it.itemMapID != id, "a removed item is gone");
     }

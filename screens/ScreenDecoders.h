@@ -2,13 +2,14 @@
 // -51 adds clan messages (one, or the clan's history) to the clan board.
 #pragma once
 
+#include "host/net/HostCommandCodes.h"
 #include "host/net/HostMessage.h"
 #include "screens/ClanMessage.h"
 
 class ScreenDecoders {
  public:
-  static constexpr int8_t CMD_TRANSPORT = -105;
-  static constexpr int8_t CMD_CLAN_MESSAGE = -51;
+  static constexpr int8_t CMD_TRANSPORT = HostCmd::TRANSPORT;
+  static constexpr int8_t CMD_CLAN_MESSAGE = HostCmd::CLAN_MESSAGE;
   // Kinds of a -51 message (its first byte).
   static constexpr int8_t CLAN_ONE = 0;      // one new message, put at the top
   static constexpr int8_t CLAN_HISTORY = 1;  // s16 count, then that many messages in board order

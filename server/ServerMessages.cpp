@@ -58,12 +58,12 @@ ServerOut textMessage(int8_t cmd, const std::string& text) {
 
 }  // namespace
 
-ServerOut ServerMessages::info(const std::string& text) { return textMessage(ServerCmd::INFO, text); }
+ServerOut ServerMessages::info(const std::string& text) { return textMessage(HostCmd::INFO, text); }
 
-ServerOut ServerMessages::loginFailed(const std::string& text) { return textMessage(ServerCmd::LOGIN_FAILED, text); }
+ServerOut ServerMessages::loginFailed(const std::string& text) { return textMessage(HostCmd::LOGIN_FAILED, text); }
 
 ServerOut ServerMessages::playerInfo(const ServerCharacter& c) {
-  ServerOut o{ServerCmd::PLAYER_INFO, {}};
+  ServerOut o{HostCmd::PLAYER_INFO, {}};
   HostWriter w(o.payload);
   w.writeInt(c.charId);
   w.writeUTF(c.name);
@@ -82,7 +82,7 @@ ServerOut ServerMessages::playerInfo(const ServerCharacter& c) {
 }
 
 ServerOut ServerMessages::money(const ServerCharacter& c) {
-  ServerOut o{ServerCmd::MONEY, {}};
+  ServerOut o{HostCmd::MONEY, {}};
   HostWriter w(o.payload);
   w.writeLong(c.gem);
   w.writeLong(c.gemLocked);
@@ -91,7 +91,7 @@ ServerOut ServerMessages::money(const ServerCharacter& c) {
 }
 
 ServerOut ServerMessages::charStats(const ServerCharacter& c) {
-  ServerOut o{ServerCmd::CHAR_STATS, {}};
+  ServerOut o{HostCmd::CHAR_STATS, {}};
   HostWriter w(o.payload);
   w.writeInt(c.hp);
   w.writeInt(c.hpMax);
@@ -101,14 +101,14 @@ ServerOut ServerMessages::charStats(const ServerCharacter& c) {
 }
 
 ServerOut ServerMessages::bag(const ServerCharacter& c) {
-  ServerOut o{ServerCmd::BAG, {}};
+  ServerOut o{HostCmd::BAG, {}};
   HostWriter w(o.payload);
   writeBag(w, c);
   return o;
 }
 
 ServerOut ServerMessages::position(int x, int y) {
-  ServerOut o{ServerCmd::POSITION, {}};
+  ServerOut o{HostCmd::POSITION, {}};
   HostWriter w(o.payload);
   w.writeShort(x);
   w.writeShort(y);
@@ -117,7 +117,7 @@ ServerOut ServerMessages::position(int x, int y) {
 
 ServerOut ServerMessages::mapInfo(const ServerMap& m, int zone, int x, int y,
                                   const std::vector<ServerMapItemView>& items, const ServerContent& content) {
-  ServerOut o{ServerCmd::MAP_INFO, {}};
+  ServerOut o{HostCmd::MAP_INFO, {}};
   HostWriter w(o.payload);
   w.writeShort(m.id);
   w.writeByte(zone);
@@ -180,13 +180,13 @@ ServerOut ServerMessages::mapInfo(const ServerMap& m, int zone, int x, int y,
 }
 
 ServerOut ServerMessages::mapItemRemoved(int itemMapId) {
-  ServerOut o{ServerCmd::MAP_ITEM_REMOVED, {}};
+  ServerOut o{HostCmd::MAP_ITEM_REMOVED, {}};
   HostWriter(o.payload).writeShort(itemMapId);
   return o;
 }
 
 ServerOut ServerMessages::transportStart(int seconds, int type) {
-  ServerOut o{ServerCmd::TRANSPORT, {}};
+  ServerOut o{HostCmd::TRANSPORT, {}};
   HostWriter w(o.payload);
   w.writeShort(seconds);
   w.writeByte(type);
@@ -206,7 +206,7 @@ bool ServerMessages::freeClaimAllowed(int tabId, int64_t progress, int target) {
 }
 
 ServerOut ServerMessages::welfare(const ServerContent& content, const ServerCharacter& c) {
-  ServerOut o{ServerCmd::WELFARE, {}};
+  ServerOut o{HostCmd::WELFARE, {}};
   HostWriter w(o.payload);
   w.writeByte(0);
   int tabs = count8(content.welfare.size());
@@ -252,7 +252,7 @@ ServerOut ServerMessages::welfare(const ServerContent& content, const ServerChar
 }
 
 ServerOut ServerMessages::news(const ServerContent& content) {
-  ServerOut o{ServerCmd::NEWS, {}};
+  ServerOut o{HostCmd::NEWS, {}};
   HostWriter w(o.payload);
   w.writeByte(0);
   int n = count8(content.news.size());
@@ -266,10 +266,10 @@ ServerOut ServerMessages::news(const ServerContent& content) {
   return o;
 }
 
-ServerOut ServerMessages::vipChat(const std::string& line) { return textMessage(ServerCmd::VIP_CHAT, line); }
+ServerOut ServerMessages::vipChat(const std::string& line) { return textMessage(HostCmd::VIP_CHAT, line); }
 
 ServerOut ServerMessages::magicTree(bool updating, int beans) {
-  ServerOut o{ServerCmd::MAGIC_TREE, {}};
+  ServerOut o{HostCmd::MAGIC_TREE, {}};
   HostWriter w(o.payload);
   w.writeBoolean(updating);
   w.writeByte(std::clamp(beans, 0, 255));
@@ -277,7 +277,7 @@ ServerOut ServerMessages::magicTree(bool updating, int beans) {
 }
 
 ServerOut ServerMessages::mapTransList(const std::vector<std::string>& entries) {
-  ServerOut o{ServerCmd::MAP_SELECT, {}};
+  ServerOut o{HostCmd::MAP_SELECT, {}};
   HostWriter w(o.payload);
   int n = count8(entries.size());
   w.writeByte(n);
@@ -313,7 +313,7 @@ void writeClanRecord(HostWriter& w, const ServerClanMessage& m) {
 }  // namespace
 
 ServerOut ServerMessages::clanMessage(const ServerClanMessage& m) {
-  ServerOut o{ServerCmd::CLAN_MESSAGE, {}};
+  ServerOut o{HostCmd::CLAN_MESSAGE, {}};
   HostWriter w(o.payload);
   w.writeByte(0);
   writeClanRecord(w, m);
@@ -321,7 +321,7 @@ ServerOut ServerMessages::clanMessage(const ServerClanMessage& m) {
 }
 
 ServerOut ServerMessages::clanHistory(const std::vector<ServerClanMessage>& newestFirst) {
-  ServerOut o{ServerCmd::CLAN_MESSAGE, {}};
+  ServerOut o{HostCmd::CLAN_MESSAGE, {}};
   HostWriter w(o.payload);
   w.writeByte(1);
   size_t n = std::min<size_t>(newestFirst.size(), 32767);
@@ -331,7 +331,7 @@ ServerOut ServerMessages::clanHistory(const std::vector<ServerClanMessage>& newe
 }
 
 ServerOut ServerMessages::captcha(int step, const std::string& picturePath) {
-  ServerOut o{ServerCmd::CAPTCHA, {}};
+  ServerOut o{HostCmd::CAPTCHA, {}};
   HostWriter w(o.payload);
   w.writeByte(step);
   if (step == 0) w.writeUTF(picturePath);
@@ -339,7 +339,7 @@ ServerOut ServerMessages::captcha(int step, const std::string& picturePath) {
 }
 
 ServerOut ServerMessages::devControlReply(bool ok, const std::string& text) {
-  ServerOut o{ServerCmd::DEV_CONTROL, {}};
+  ServerOut o{HostCmd::DEV_CONTROL, {}};
   HostWriter w(o.payload);
   w.writeBoolean(ok);
   w.writeUTF(text);

@@ -1,4 +1,4 @@
-// ServerMessages: the command codes of the dev server and the encoders of the messages it sends.
+// ServerMessages: the encoders of the messages the dev server sends.
 // Every count is checked against its wire width here, so no encoder can emit a field that wraps.
 #pragma once
 
@@ -6,41 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "host/net/HostCommandCodes.h"
 #include "server/ServerContent.h"
-
-namespace ServerCmd {
-// Client to server.
-constexpr int8_t LOGIN = -101;
-constexpr int8_t CHAR_MOVE = -7;
-constexpr int8_t PICK_ITEM = -20;
-constexpr int8_t CHANGE_MAP = -23;
-constexpr int8_t MAP_OFFLINE = -33;
-constexpr int8_t MAGIC_TREE = -34;
-constexpr int8_t FINISH_LOAD_MAP = -39;
-constexpr int8_t ITEM_USE = -43;
-constexpr int8_t MAP_SELECT = -91;
-constexpr int8_t TRANSPORT = -105;  // also server to client: the trip starts
-constexpr int8_t CHANGE_ZONE = 21;
-constexpr int8_t RETURN_HOME = -15;   // a dead character asks to be sent home
-constexpr int8_t DEV_CONTROL = -120;  // also server to client: the control's answer
-constexpr int8_t WELFARE = 103;       // also server to client: the welfare data
-constexpr int8_t NEWS = 104;          // also server to client: the news data
-constexpr int8_t CLAIM = 105;
-// Server to client.
-constexpr int8_t LOGIN_FAILED = -102;
-constexpr int8_t PLAYER_INFO = -30;
-constexpr int8_t MONEY = -31;
-constexpr int8_t CHAR_STATS = -32;
-constexpr int8_t BAG = -36;
-constexpr int8_t MAP_INFO = -24;
-constexpr int8_t INFO = -25;
-constexpr int8_t POSITION = -8;
-constexpr int8_t MAP_ITEM_REMOVED = -19;
-constexpr int8_t VIP_CHAT = -26;
-constexpr int8_t CLAN_MESSAGE = -51;
-constexpr int8_t CAPTCHA = -76;
-// MAGIC_TREE (-34) and MAP_SELECT (-91) also go server to client: the tree's state, the capsule's list.
-}  // namespace ServerCmd
 
 // One entry of the clan's message board as the server keeps it.
 struct ServerClanMessage {

@@ -56,12 +56,12 @@ void ServerSession::readNext() {
 void ServerSession::onMessage(HostMessage& msg) {
   const int8_t cmd = msg.command();
   if (charId_ == 0) {
-    if (cmd == ServerCmd::LOGIN) return login(msg);
+    if (cmd == HostCmd::LOGIN) return login(msg);
     HostLog::warn("client " + peer_ + ": request " + std::to_string(cmd) + " before login refused");
     return queue(ServerMessages::info(ServerTexts::NOT_LOGGED_IN));
   }
   try {
-    if (cmd == ServerCmd::DEV_CONTROL) return devControl(msg);
+    if (cmd == HostCmd::DEV_CONTROL) return devControl(msg);
     apply(server_.world().handle(charId_, cmd, msg.reader()), cmd);
   } catch (const HostReadError& e) {
     HostLog::warn("client " + peer_ + ": malformed request " + std::to_string(cmd) + " refused: " + e.what());
@@ -108,7 +108,7 @@ void ServerSession::login(HostMessage& msg) {
   if (auto old = server_.bindCharacter(entry->charId, shared_from_this()))
     old->close("the account logged in elsewhere", ServerTexts::LOGIN_ELSEWHERE);
   HostLog::info("client " + peer_ + ": logged in as character " + std::to_string(entry->charId));
-  apply(std::move(entry->reply), ServerCmd::LOGIN);
+  apply(std::move(entry->reply), HostCmd::LOGIN);
 }
 
 void ServerSession::devControl(HostMessage& msg) {
@@ -122,7 +122,7 @@ void ServerSession::devControl(HostMessage& msg) {
   }
   ServerWorld::ControlResult r = server_.world().control(charId_, words);
   HostLog::info("client " + peer_ + ": dev control \"" + printable(words, 200) + "\": " + printable(r.reply, 200));
-  if (r.ok) apply(std::move(r.out), ServerCmd::DEV_CONTROL);
+  if (r.ok) apply(std::move(r.out), HostCmd::DEV_CONTROL);
   queue(ServerMessages::devControlReply(r.ok, r.reply));
 }
 

@@ -155,47 +155,47 @@ ServerReply ServerWorld::handle(int charId, int8_t cmd, HostReader& r) {
   }
   ServerCharacter& c = *it->second;
   // A dead character can only ask to be sent home, and read the boards.
-  static constexpr int8_t kNeedAlive[] = {ServerCmd::CHAR_MOVE,   ServerCmd::CHANGE_MAP, ServerCmd::MAP_OFFLINE,
-                                          ServerCmd::CHANGE_ZONE, ServerCmd::ITEM_USE,   ServerCmd::PICK_ITEM,
-                                          ServerCmd::TRANSPORT,   ServerCmd::MAP_SELECT, ServerCmd::MAGIC_TREE};
+  static constexpr int8_t kNeedAlive[] = {HostCmd::CHAR_MOVE,   HostCmd::CHANGE_MAP, HostCmd::MAP_OFFLINE,
+                                          HostCmd::CHANGE_ZONE, HostCmd::ITEM_USE,   HostCmd::PICK_ITEM,
+                                          HostCmd::TRANSPORT,   HostCmd::MAP_SELECT, HostCmd::MAGIC_TREE};
   if (c.hp <= 0 && std::find(std::begin(kNeedAlive), std::end(kNeedAlive), cmd) != std::end(kNeedAlive))
     return refuse(c, "request " + std::to_string(cmd) + " while dead", ServerTexts::DEAD);
   switch (cmd) {
-    case ServerCmd::MAGIC_TREE:
+    case HostCmd::MAGIC_TREE:
       return magicTree(c, r);
-    case ServerCmd::RETURN_HOME:
+    case HostCmd::RETURN_HOME:
       return returnHome(c);
-    case ServerCmd::MAP_SELECT:
+    case HostCmd::MAP_SELECT:
       return mapSelect(c, r);
-    case ServerCmd::CHAR_MOVE:
+    case HostCmd::CHAR_MOVE:
       return move(c, r);
-    case ServerCmd::CHANGE_MAP:
+    case HostCmd::CHANGE_MAP:
       return changeMap(c, false);
-    case ServerCmd::MAP_OFFLINE:
+    case HostCmd::MAP_OFFLINE:
       return changeMap(c, true);
-    case ServerCmd::CHANGE_ZONE:
+    case HostCmd::CHANGE_ZONE:
       return changeZone(c, r);
-    case ServerCmd::ITEM_USE:
+    case HostCmd::ITEM_USE:
       return useItem(c, r);
-    case ServerCmd::PICK_ITEM:
+    case HostCmd::PICK_ITEM:
       return pickItem(c, r);
-    case ServerCmd::TRANSPORT:
+    case HostCmd::TRANSPORT:
       return transportNow(c);
-    case ServerCmd::WELFARE: {
+    case HostCmd::WELFARE: {
       ServerReply rep;
       rep.self.push_back(ServerMessages::welfare(content_, c));
       return rep;
     }
-    case ServerCmd::NEWS: {
+    case HostCmd::NEWS: {
       ServerReply rep;
       rep.self.push_back(ServerMessages::news(content_));
       return rep;
     }
-    case ServerCmd::CLAIM:
+    case HostCmd::CLAIM:
       return claim(c, r);
-    case ServerCmd::FINISH_LOAD_MAP:
+    case HostCmd::FINISH_LOAD_MAP:
       return {};  // the client's map is built; nothing to answer
-    case ServerCmd::LOGIN:
+    case HostCmd::LOGIN:
       return refuse(c, "second login", ServerTexts::ALREADY_LOGGED_IN);
     default:
       return refuse(c, "request " + std::to_string(cmd), ServerTexts::NOT_SUPPORTED);

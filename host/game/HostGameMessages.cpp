@@ -42,25 +42,25 @@ void readBag(HostReader& r, HostCharacter& me) {
 }  // namespace
 
 void HostGameMessages::registerHandlers() {
-  HostDispatcher::registerHandler(HostGameCmd::LOGIN_FAILED, onLoginFailed);
-  HostDispatcher::registerHandler(HostGameCmd::PLAYER_INFO, onPlayerInfo);
-  HostDispatcher::registerHandler(HostGameCmd::MONEY, onMoney);
-  HostDispatcher::registerHandler(HostGameCmd::CHAR_STATS, onCharStats);
-  HostDispatcher::registerHandler(HostGameCmd::BAG, onBag);
-  HostDispatcher::registerHandler(HostGameCmd::MAP_INFO, onMapInfo);
-  HostDispatcher::registerHandler(HostGameCmd::INFO, onInfo);
-  HostDispatcher::registerHandler(HostGameCmd::POSITION, onPosition);
-  HostDispatcher::registerHandler(HostGameCmd::MAP_ITEM_REMOVED, onMapItemRemoved);
-  HostDispatcher::registerHandler(HostGameCmd::VIP_CHAT, onVipChat);
-  HostDispatcher::registerHandler(HostGameCmd::MAGIC_TREE, onMagicTree);
-  HostDispatcher::registerHandler(HostGameCmd::CAPTCHA, onCaptcha);
-  HostDispatcher::registerHandler(HostGameCmd::DEV_CONTROL, onDevControlReply);
+  HostDispatcher::registerHandler(HostCmd::LOGIN_FAILED, onLoginFailed);
+  HostDispatcher::registerHandler(HostCmd::PLAYER_INFO, onPlayerInfo);
+  HostDispatcher::registerHandler(HostCmd::MONEY, onMoney);
+  HostDispatcher::registerHandler(HostCmd::CHAR_STATS, onCharStats);
+  HostDispatcher::registerHandler(HostCmd::BAG, onBag);
+  HostDispatcher::registerHandler(HostCmd::MAP_INFO, onMapInfo);
+  HostDispatcher::registerHandler(HostCmd::INFO, onInfo);
+  HostDispatcher::registerHandler(HostCmd::POSITION, onPosition);
+  HostDispatcher::registerHandler(HostCmd::MAP_ITEM_REMOVED, onMapItemRemoved);
+  HostDispatcher::registerHandler(HostCmd::VIP_CHAT, onVipChat);
+  HostDispatcher::registerHandler(HostCmd::MAGIC_TREE, onMagicTree);
+  HostDispatcher::registerHandler(HostCmd::CAPTCHA, onCaptcha);
+  HostDispatcher::registerHandler(HostCmd::DEV_CONTROL, onDevControlReply);
   HostDispatcher::mapLoader = [](int) { HostGameScreen::loadCamera(true, -1, -1); };
   if (!HostModTools::requestReturnHome) HostModTools::requestReturnHome = sendReturnHome;
 }
 
 void HostGameMessages::sendLogin(const std::string& account, const std::string& password) {
-  auto m = std::make_unique<HostMessage>(HostGameCmd::LOGIN);
+  auto m = std::make_unique<HostMessage>(HostCmd::LOGIN);
   m->writer().writeUTF(account);
   m->writer().writeUTF(password);
   HostRequests::instance().send(std::move(m));
@@ -281,11 +281,11 @@ void HostGameMessages::onDevControlReply(HostMessage& msg) {
 }
 
 void HostGameMessages::sendReturnHome() {
-  HostRequests::instance().send(std::make_unique<HostMessage>(HostGameCmd::RETURN_HOME));
+  HostRequests::instance().send(std::make_unique<HostMessage>(HostCmd::RETURN_HOME));
 }
 
 void HostGameMessages::sendDevControl(const std::string& words) {
-  auto m = std::make_unique<HostMessage>(HostGameCmd::DEV_CONTROL);
+  auto m = std::make_unique<HostMessage>(HostCmd::DEV_CONTROL);
   m->writer().writeUTF(words);
   HostRequests::instance().send(std::move(m));
 }

@@ -7,25 +7,8 @@
 #include <string>
 
 #include "host/game/HostItem.h"
+#include "host/net/HostCommandCodes.h"
 #include "host/net/HostMessage.h"
-
-namespace HostGameCmd {
-constexpr int8_t LOGIN = -101;
-constexpr int8_t LOGIN_FAILED = -102;
-constexpr int8_t PLAYER_INFO = -30;
-constexpr int8_t MONEY = -31;
-constexpr int8_t CHAR_STATS = -32;
-constexpr int8_t BAG = -36;
-constexpr int8_t MAP_INFO = -24;
-constexpr int8_t INFO = -25;
-constexpr int8_t POSITION = -8;
-constexpr int8_t MAP_ITEM_REMOVED = -19;
-constexpr int8_t VIP_CHAT = -26;      // str line
-constexpr int8_t MAGIC_TREE = -34;    // bool upgrading, u8 beans
-constexpr int8_t CAPTCHA = -76;       // s8 step: 0 show (str picture path), 1 attack, 2 solved
-constexpr int8_t RETURN_HOME = -15;   // request: a dead character is sent home
-constexpr int8_t DEV_CONTROL = -120;  // request: str words; answer: bool ok, str reply
-}  // namespace HostGameCmd
 
 class HostGameMessages {
  public:

@@ -5,41 +5,26 @@
 #include <cstdint>
 #include <functional>
 
+#include "host/net/HostCommandCodes.h"
 #include "host/net/HostConnection.h"
 #include "host/net/HostMessage.h"
 
-// Command codes of the host's own requests.
-namespace HostCmd {
-constexpr int8_t ITEM_USE = -43;
-constexpr int8_t MAP_SELECT = -91;
-constexpr int8_t FINISH_LOAD_MAP = -39;
-constexpr int8_t CHANGE_MAP = -23;
-constexpr int8_t MAP_OFFLINE = -33;
-constexpr int8_t MAGIC_TREE = -34;
-constexpr int8_t CHAR_MOVE = -7;
-constexpr int8_t PICK_ITEM = -20;
-constexpr int8_t CHANGE_ZONE = 21;
-constexpr int8_t TRANSPORT = -105;
-constexpr int8_t MAP_INFO = -24;
-constexpr int8_t CLAN_MESSAGE = -51;
-}  // namespace HostCmd
-
 class HostRequests {
-public:
+ public:
   static HostRequests& instance();
 
   // Item use: s8 type, s8 where, s8 bag index, and an s16 template id only when the index is -1.
   // Nothing is sent while the character is dead (state 14).
   void useItem(int type, int where, int index, int templateId);
-  void requestChangeMap();          // -23, empty
-  void getMapOffline();             // -33, empty
-  void magicTree(int action);       // -34, s8 action
+  void requestChangeMap();                       // -23, empty
+  void getMapOffline();                          // -33, empty
+  void magicTree(int action);                    // -34, s8 action
   void requestChangeZone(int zone, int unused);  // 21, s8 zone
-  void charMove();                  // -7, s16 x, s16 y of the player's character
-  void pickItem(int itemMapID);     // -20, s16 id
-  void finishLoadMap();             // -39, empty
-  void requestMapSelect(int index); // -91, s8 index
-  void transportNow();              // -105, empty
+  void charMove();                               // -7, s16 x, s16 y of the player's character
+  void pickItem(int itemMapID);                  // -20, s16 id
+  void finishLoadMap();                          // -39, empty
+  void requestMapSelect(int index);              // -91, s8 index
+  void transportNow();                           // -105, empty
   // Sends msg and releases it; a failure is logged and swallowed.
   void sendFeatureMessage(HostMessagePtr msg);
   void send(HostMessagePtr msg) { sendFeatureMessage(std::move(msg)); }

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/net/HostCommandCodes.h"
 #include "host/net/HostDispatcher.h"
 #include "host/net/HostFrame.h"
 #include "host/net/HostTcpConnection.h"
@@ -105,9 +106,9 @@ bool waitUntil(const std::function<bool()>& cond) {
   return cond();
 }
 
-constexpr int8_t kRequest = 103;  // any request that is answered
-constexpr int8_t kMovement = -7;  // answered with nothing
-constexpr int8_t kInfo = -25;
+constexpr int8_t kRequest = HostCmd::WELFARE;     // any request that is answered
+constexpr int8_t kMovement = HostCmd::CHAR_MOVE;  // answered with nothing
+constexpr int8_t kInfo = HostCmd::INFO;
 
 class StalledServer : public ::testing::Test {
  protected:

@@ -96,7 +96,7 @@ TEST(Load, TwoHundredScriptedClientsAreAllServedAndNoneIsDropped) {
       for (int k = 0; k < per; ++k) {
         const int id = t * per + k;
         alive[k] = clients[k].connect(ts.port()) && clients[k].send(*loginMessage("load" + std::to_string(id))) &&
-                   clients[k].waitFor(ServerCmd::MAP_INFO);
+                   clients[k].waitFor(HostCmd::MAP_INFO);
         if (alive[k]) ++loggedIn;
       }
       // The script, round after round: welfare, news, the zone; each answer awaited before the next.
@@ -107,16 +107,16 @@ TEST(Load, TwoHundredScriptedClientsAreAllServedAndNoneIsDropped) {
           bool ok = false;
           switch (round % 3) {
             case 0:
-              ok = clients[k].send(HostMessage(ServerCmd::WELFARE)) && clients[k].waitFor(ServerCmd::WELFARE);
+              ok = clients[k].send(HostMessage(HostCmd::WELFARE)) && clients[k].waitFor(HostCmd::WELFARE);
               break;
             case 1:
-              ok = clients[k].send(HostMessage(ServerCmd::NEWS)) && clients[k].waitFor(ServerCmd::NEWS);
+              ok = clients[k].send(HostMessage(HostCmd::NEWS)) && clients[k].waitFor(HostCmd::NEWS);
               break;
             default: {
               // Into the zone it stands in: answered with the map information.
-              HostMessage m(ServerCmd::CHANGE_ZONE);
+              HostMessage m(HostCmd::CHANGE_ZONE);
               m.writer().writeByte(0);
-              ok = clients[k].send(m) && clients[k].waitFor(ServerCmd::MAP_INFO);
+              ok = clients[k].send(m) && clients[k].waitFor(HostCmd::MAP_INFO);
               break;
             }
           }

@@ -41,7 +41,7 @@ class Play : public ::testing::Test {
     return nullptr;
   }
   static std::string infoOf(const ServerReply& r) {
-    const ServerOut* m = find(r.self, ServerCmd::INFO);
+    const ServerOut* m = find(r.self, HostCmd::INFO);
     return m ? decodeText(m->payload) : std::string();
   }
   static std::pair<bool, int> tree(const ServerOut& m) {
@@ -65,8 +65,8 @@ class Play : public ::testing::Test {
   void dieAndGoHome() {
     ASSERT_TRUE(control("kill").ok);
     ASSERT_EQ(me().hp, 0);
-    ServerReply home = ask(ServerCmd::RETURN_HOME);
-    ASSERT_TRUE(find(home.self, ServerCmd::MAP_INFO)) << infoOf(home);
+    ServerReply home = ask(HostCmd::RETURN_HOME);
+    ASSERT_TRUE(find(home.self, HostCmd::MAP_INFO)) << infoOf(home);
   }
 
   ManualClock clock;
@@ -78,82 +78,80 @@ class Play : public ::testing::Test {
 }  // namespace
 
 TEST_F(Play, EntryTellsTheTreeAndTheDeadGoHomeRevivedWhereTheTreeBears) {
-  const ServerOut* t = find(entry.self, ServerCmd::MAGIC_TREE);
+  const ServerOut* t = find(entry.self, HostCmd::MAGIC_TREE);
   ASSERT_TRUE(t);
   EXPECT_EQ(tree(*t).second, 3);
 
-  EXPECT_EQ(infoOf(ask(ServerCmd::RETURN_HOME)), ServerTexts::NOT_DEAD);
-  EXPECT_EQ(infoOf(ask(ServerCmd::MAGIC_TREE, [](HostWriter& w) { w.writeByte(1); })), ServerTexts::TREE_NOT_HOME);
+  EXPECT_EQ(infoOf(ask(HostCmd::RETURN_HOME)), ServerTexts::NOT_DEAD);
+  EXPECT_EQ(infoOf(ask(HostCmd::MAGIC_TREE, [](HostWriter& w) { w.writeByte(1); })), ServerTexts::TREE_NOT_HOME);
 
   ServerReply killed = control("kill").out;
-  const ServerOut* stats = find(killed.self, ServerCmd::CHAR_STATS);
+  const ServerOut* stats = find(killed.self, HostCmd::CHAR_STATS);
   ASSERT_TRUE(stats);
   EXPECT_EQ(HostReader(stats->payload).readInt(), 0);
   // The dead can only go home.
-  EXPECT_EQ(infoOf(ask(ServerCmd::CHAR_MOVE, [](HostWriter& w) { w.writeShort(100), w.writeShort(312); })),
+  EXPECT_EQ(infoOf(ask(HostCmd::CHAR_MOVE, [](HostWriter& w) { w.writeShort(100), w.writeShort(312); })),
             ServerTexts::DEAD);
-  EXPECT_EQ(infoOf(ask(ServerCmd::CHANGE_MAP)), ServerTexts::DEAD);
+  EXPECT_EQ(infoOf(ask(HostCmd::CHANGE_MAP)), ServerTexts::DEAD);
   EXPECT_EQ(me().x, 480);
 
-  ServerReply home = ask(ServerCmd::RETURN_HOME);
-  ASSERT_TRUE(find(home.self, ServerCmd::MAP_INFO));
-  EXPECT_EQ(decodeMapInfo(find(home.self, ServerCmd::MAP_INFO)->payload).mapId, 21);
+  ServerReply home = ask(HostCmd::RETURN_HOME);
+  ASSERT_TRUE(find(home.self, HostCmd::MAP_INFO));
+  EXPECT_EQ(decodeMapInfo(find(home.self, HostCmd::MAP_INFO)->payload).mapId, 21);
   EXPECT_EQ(me().map, 21);
   EXPECT_EQ(me().hp, me().hpMax);
 
   const int before = bagCount(bean);
-  ServerReply harvest = ask(ServerCmd::MAGIC_TREE, [](HostWriter& w) { w.writeByte(1); });
+  ServerReply harvest = ask(HostCmd::MAGIC_TREE, [](HostWriter& w) { w.writeByte(1); });
   EXPECT_EQ(infoOf(harvest), std::string(ServerTexts::TREE_HARVESTED) + "3" + ServerTexts::TREE_BEANS);
   EXPECT_EQ(bagCount(bean), before + 3);
-  ASSERT_TRUE(find(harvest.self, ServerCmd::MAGIC_TREE));
-  EXPECT_EQ(tree(*find(harvest.self, ServerCmd::MAGIC_TREE)).second, 0);
-  EXPECT_EQ(infoOf(ask(ServerCmd::MAGIC_TREE, [](HostWriter& w) { w.writeByte(1); })), ServerTexts::TREE_EMPTY);
+  ASSERT_TRUE(find(harvest.self, HostCmd::MAGIC_TREE));
+  EXPECT_EQ(tree(*find(harvest.self, HostCmd::MAGIC_TREE)).second, 0);
+  EXPECT_EQ(infoOf(ask(HostCmd::MAGIC_TREE, [](HostWriter& w) { w.writeByte(1); })), ServerTexts::TREE_EMPTY);
 
   // One bean a minute, up to five; time short of a whole bean is kept over a harvest.
   clock.ms += 90'000;
-  ask(ServerCmd::MAGIC_TREE, [](HostWriter& w) { w.writeByte(1); });
+  ask(HostCmd::MAGIC_TREE, [](HostWriter& w) { w.writeByte(1); });
   EXPECT_EQ(bagCount(bean), before + 4);
   clock.ms += 30'000;
   EXPECT_EQ(
-      tree(*find(ask(ServerCmd::MAGIC_TREE, [](HostWriter& w) { w.writeByte(0); }).self, ServerCmd::MAGIC_TREE)).second,
-      1);
+      tree(*find(ask(HostCmd::MAGIC_TREE, [](HostWriter& w) { w.writeByte(0); }).self, HostCmd::MAGIC_TREE)).second, 1);
   clock.ms += 3'600'000;
   EXPECT_EQ(
-      tree(*find(ask(ServerCmd::MAGIC_TREE, [](HostWriter& w) { w.writeByte(0); }).self, ServerCmd::MAGIC_TREE)).second,
-      5);
+      tree(*find(ask(HostCmd::MAGIC_TREE, [](HostWriter& w) { w.writeByte(0); }).self, HostCmd::MAGIC_TREE)).second, 5);
 }
 
 TEST_F(Play, CapsuleSendsItsListAndAChoiceMovesThePlayerAndOffersTheWayBack) {
-  EXPECT_EQ(infoOf(ask(ServerCmd::MAP_SELECT, [](HostWriter& w) { w.writeByte(0); })), ServerTexts::NO_CAPSULE_LIST);
+  EXPECT_EQ(infoOf(ask(HostCmd::MAP_SELECT, [](HostWriter& w) { w.writeByte(0); })), ServerTexts::NO_CAPSULE_LIST);
   ASSERT_TRUE(control("give 14 2").ok);
   auto use = [&] {
-    return ask(ServerCmd::ITEM_USE,
+    return ask(HostCmd::ITEM_USE,
                [](HostWriter& w) { w.writeByte(0), w.writeByte(1), w.writeByte(-1), w.writeShort(14); });
   };
   ServerReply list = use();
-  const ServerOut* m = find(list.self, ServerCmd::MAP_SELECT);
+  const ServerOut* m = find(list.self, HostCmd::MAP_SELECT);
   ASSERT_TRUE(m);
   // The capsule maps but the one the player stands on (map 0).
   EXPECT_EQ(entries(*m), (std::vector<std::string>{"Bến Cảng Gió", "Đảo Mây Trắng", "Rừng Sương Mù"}));
   EXPECT_EQ(bagCount(14), 2) << "the capsule goes with the trip, not with the list";
 
-  EXPECT_EQ(infoOf(ask(ServerCmd::MAP_SELECT, [](HostWriter& w) { w.writeByte(3); })), ServerTexts::BAD_REQUEST);
-  ServerReply moved = ask(ServerCmd::MAP_SELECT, [](HostWriter& w) { w.writeByte(1); });
-  ASSERT_TRUE(find(moved.self, ServerCmd::MAP_INFO));
+  EXPECT_EQ(infoOf(ask(HostCmd::MAP_SELECT, [](HostWriter& w) { w.writeByte(3); })), ServerTexts::BAD_REQUEST);
+  ServerReply moved = ask(HostCmd::MAP_SELECT, [](HostWriter& w) { w.writeByte(1); });
+  ASSERT_TRUE(find(moved.self, HostCmd::MAP_INFO));
   EXPECT_EQ(me().map, 4);
   EXPECT_EQ(bagCount(14), 1);
-  EXPECT_EQ(infoOf(ask(ServerCmd::MAP_SELECT, [](HostWriter& w) { w.writeByte(0); })), ServerTexts::NO_CAPSULE_LIST)
+  EXPECT_EQ(infoOf(ask(HostCmd::MAP_SELECT, [](HostWriter& w) { w.writeByte(0); })), ServerTexts::NO_CAPSULE_LIST)
       << "one choice per list";
 
   // From a map that no capsule goes to, the list offers the way back to it.
   ASSERT_TRUE(control("transport 0 0 1").ok);
-  ask(ServerCmd::TRANSPORT);
+  ask(HostCmd::TRANSPORT);
   ASSERT_EQ(me().map, 1);
   ASSERT_TRUE(control("give 14").ok);
   use();
-  ask(ServerCmd::MAP_SELECT, [](HostWriter& w) { w.writeByte(0); });
+  ask(HostCmd::MAP_SELECT, [](HostWriter& w) { w.writeByte(0); });
   ASSERT_EQ(me().map, 0);
-  auto back = entries(*find(use().self, ServerCmd::MAP_SELECT));
+  auto back = entries(*find(use().self, HostCmd::MAP_SELECT));
   ASSERT_EQ(back.size(), 4u);
   EXPECT_EQ(back.back(), std::string(ServerTexts::CAPSULE_RETURN) + "Đồi Cỏ Xanh");
 }
@@ -166,13 +164,13 @@ TEST_F(Play, ControlCommandsAnswerAndBadOnesAreRefusedWithTheirForm) {
   };
   const Case cases[] = {
       {"where", true, 0},
-      {"inject -25 0003414243", true, ServerCmd::INFO},
+      {"inject -25 0003414243", true, HostCmd::INFO},
       {"inject -25 00034", false, 0},
       {"inject 300", false, 0},
-      {"transport 4 1", true, ServerCmd::TRANSPORT},
+      {"transport 4 1", true, HostCmd::TRANSPORT},
       {"transport 4 7", false, 0},
       {"transport x 0", false, 0},
-      {"captcha 0", true, ServerCmd::CAPTCHA},
+      {"captcha 0", true, HostCmd::CAPTCHA},
       {"captcha 3", false, 0},
       {"give 99999", false, 0},
       {"clan chat Chào cả nhà", true, 0},  // goes to every member, itself among them
@@ -203,11 +201,11 @@ TEST_F(Play, TransportCommandStartsATripThatTheTransportNowRequestCompletes) {
   HostReader start(r.out.self.front().payload);
   EXPECT_EQ(start.readShort(), 3);
   EXPECT_EQ(start.readByte(), 1);
-  ServerReply early = ask(ServerCmd::TRANSPORT);
+  ServerReply early = ask(HostCmd::TRANSPORT);
   EXPECT_GT(early.retryAfterMs, 0) << "a submarine cannot be hurried";
   clock.ms += 3000;
-  ServerReply arrived = ask(ServerCmd::TRANSPORT);
-  ASSERT_TRUE(find(arrived.self, ServerCmd::MAP_INFO));
+  ServerReply arrived = ask(HostCmd::TRANSPORT);
+  ASSERT_TRUE(find(arrived.self, HostCmd::MAP_INFO));
   EXPECT_EQ(me().map, 5);
 }
 
@@ -222,14 +220,14 @@ TEST_F(Play, BossLinesAlternateAppearanceAndKillInTheFormTheAnnouncementParserRe
   ASSERT_TRUE(r.ok);
   ASSERT_EQ(r.out.others.size(), 1u);
   EXPECT_EQ(r.out.others[0].first, kCharId);
-  EXPECT_EQ(r.out.others[0].second.cmd, ServerCmd::VIP_CHAT);
+  EXPECT_EQ(r.out.others[0].second.cmd, HostCmd::VIP_CHAT);
   EXPECT_EQ(decodeText(r.out.others[0].second.payload), "BOSS Tự Đặt vừa xuất hiện tại Đồi Cỏ Xanh khu vực 0");
 }
 
 TEST_F(Play, ClanHistoryIsSentNewestFirstAndTheBoardIsBounded) {
   ServerWorld::ControlResult r = control("clan history 25");
   ASSERT_TRUE(r.ok) << r.reply;
-  const ServerOut* h = find(r.out.self, ServerCmd::CLAN_MESSAGE);
+  const ServerOut* h = find(r.out.self, HostCmd::CLAN_MESSAGE);
   ASSERT_TRUE(h);
   HostReader rd(h->payload);
   EXPECT_EQ(rd.readByte(), 1);
@@ -251,7 +249,7 @@ TEST_F(Play, ClanHistoryIsSentNewestFirstAndTheBoardIsBounded) {
   // The next login gets the board as history.
   world.leave(kCharId);
   auto e = world.enter(kAccount);
-  ASSERT_TRUE(e && find(e->reply.self, ServerCmd::CLAN_MESSAGE));
+  ASSERT_TRUE(e && find(e->reply.self, HostCmd::CLAN_MESSAGE));
 }
 
 TEST(PlaySocket, ControlRequestsAreRefusedUnlessTheServerAcceptsThem) {
@@ -261,22 +259,22 @@ TEST(PlaySocket, ControlRequestsAreRefusedUnlessTheServerAcceptsThem) {
     TestServer ts(content(), o);
     RawClient c(ts.port());
     c.send(*loginMessage());
-    ASSERT_TRUE(c.waitFor(ServerCmd::MAP_INFO));
-    HostMessage m(ServerCmd::DEV_CONTROL);
+    ASSERT_TRUE(c.waitFor(HostCmd::MAP_INFO));
+    HostMessage m(HostCmd::DEV_CONTROL);
     m.writer().writeUTF("inject -25 000141");
     c.send(m);
     if (enabled) {
-      auto injected = c.waitFor(ServerCmd::INFO);
+      auto injected = c.waitFor(HostCmd::INFO);
       ASSERT_TRUE(injected);
       EXPECT_EQ(decodeText(injected->payload), "A");
     }
-    auto reply = c.waitFor(ServerCmd::DEV_CONTROL);
+    auto reply = c.waitFor(HostCmd::DEV_CONTROL);
     ASSERT_TRUE(reply) << enabled;
     HostReader r(reply->payload);
     EXPECT_EQ(r.readBoolean(), enabled);
     if (!enabled) {
       EXPECT_EQ(r.readUTF(), ServerTexts::CONTROL_REFUSED);
-      EXPECT_FALSE(c.waitFor(ServerCmd::INFO, std::chrono::milliseconds(50))) << "nothing was injected";
+      EXPECT_FALSE(c.waitFor(HostCmd::INFO, std::chrono::milliseconds(50))) << "nothing was injected";
     }
   }
 }
@@ -287,15 +285,15 @@ TEST(PlaySocket, NewRequestsCutInsideTheirPayloadAreRefusedAndTheSessionStays) {
   TestServer ts(content(), o);
   RawClient c(ts.port());
   c.send(*loginMessage());
-  ASSERT_TRUE(c.waitFor(ServerCmd::MAP_INFO));
-  for (int8_t cmd : {ServerCmd::MAGIC_TREE, ServerCmd::MAP_SELECT, ServerCmd::DEV_CONTROL}) {
+  ASSERT_TRUE(c.waitFor(HostCmd::MAP_INFO));
+  for (int8_t cmd : {HostCmd::MAGIC_TREE, HostCmd::MAP_SELECT, HostCmd::DEV_CONTROL}) {
     c.send(HostMessage(cmd, {}));
-    auto info = c.waitFor(ServerCmd::INFO);
+    auto info = c.waitFor(HostCmd::INFO);
     ASSERT_TRUE(info) << int(cmd);
     EXPECT_EQ(decodeText(info->payload), ServerTexts::BAD_REQUEST);
   }
-  c.send(HostMessage(ServerCmd::WELFARE));
-  EXPECT_TRUE(c.waitFor(ServerCmd::WELFARE));
+  c.send(HostMessage(HostCmd::WELFARE));
+  EXPECT_TRUE(c.waitFor(HostCmd::WELFARE));
 }
 
 TEST(PlaySocket, BossLinesComeAtTheIntervalToEveryOnePlayer) {
@@ -307,13 +305,13 @@ TEST(PlaySocket, BossLinesComeAtTheIntervalToEveryOnePlayer) {
   RawClient a(ts.port()), b(ts.port());
   a.send(*loginMessage());
   b.send(*loginMessage("ban"));
-  ASSERT_TRUE(a.waitFor(ServerCmd::MAP_INFO));
-  ASSERT_TRUE(b.waitFor(ServerCmd::MAP_INFO));
+  ASSERT_TRUE(a.waitFor(HostCmd::MAP_INFO));
+  ASSERT_TRUE(b.waitFor(HostCmd::MAP_INFO));
   for (RawClient* client : {&a, &b}) {
     // Lines sent before this client was in are not its; the cycle goes on appearance, kill, appearance.
     std::vector<std::string> lines;
     while (lines.size() < 3) {
-      auto m = client->waitFor(ServerCmd::VIP_CHAT);
+      auto m = client->waitFor(HostCmd::VIP_CHAT);
       ASSERT_TRUE(m);
       lines.push_back(decodeText(m->payload));
     }

@@ -28,19 +28,19 @@ class Socket : public ::testing::Test {
   }
   Player login(HostTcpConnection& c) {
     EXPECT_TRUE(c.send(*loginMessage()));
-    auto p = rec.waitFor(ServerCmd::PLAYER_INFO);
+    auto p = rec.waitFor(HostCmd::PLAYER_INFO);
     EXPECT_TRUE(p);
-    EXPECT_TRUE(rec.waitFor(ServerCmd::MAP_INFO));
+    EXPECT_TRUE(rec.waitFor(HostCmd::MAP_INFO));
     return p ? decodePlayer(p->payload) : Player{};
   }
   std::vector<Tab> welfareAfter(HostTcpConnection& c, const HostMessage& msg) {
     EXPECT_TRUE(c.send(msg));
-    auto w = rec.waitFor(ServerCmd::WELFARE);
+    auto w = rec.waitFor(HostCmd::WELFARE);
     EXPECT_TRUE(w);
     return w ? decodeWelfare(w->payload) : std::vector<Tab>{};
   }
   std::string nextInfo() {
-    auto m = rec.waitFor(ServerCmd::INFO);
+    auto m = rec.waitFor(HostCmd::INFO);
     return m ? decodeText(m->payload) : "(no info)";
   }
 
@@ -56,12 +56,12 @@ TEST_F(Socket, LoginAndWelfareRoundTripDecodeOnTheClient) {
   Player p = login(c);
   EXPECT_EQ(p.charId, kCharId);
   EXPECT_GT(p.mainTaskId, 1);
-  auto tabs = welfareAfter(c, HostMessage(ServerCmd::WELFARE));
+  auto tabs = welfareAfter(c, HostMessage(HostCmd::WELFARE));
   ASSERT_EQ(tabs.size(), 3u);
   EXPECT_EQ(tabs[0].name, "Đăng nhập");
   EXPECT_EQ(tabs[2].mocs[1].index, 5);
-  ASSERT_TRUE(c.send(HostMessage(ServerCmd::NEWS)));
-  auto news = rec.waitFor(ServerCmd::NEWS);
+  ASSERT_TRUE(c.send(HostMessage(HostCmd::NEWS)));
+  auto news = rec.waitFor(HostCmd::NEWS);
   ASSERT_TRUE(news);
   HostReader r(news->payload);
   r.readByte();
@@ -75,16 +75,16 @@ TEST_F(Socket, ClaimIsGrantedThenRefreshedAndAPurchaseChargesCoin) {
   HostTcpConnection c;
   connect(c, s.port());
   login(c);
-  auto tabs = welfareAfter(c, *intMessage(ServerCmd::CLAIM, 0));
+  auto tabs = welfareAfter(c, *intMessage(HostCmd::CLAIM, 0));
   EXPECT_EQ(nextInfo(), ServerTexts::MILESTONE_CLAIMED);
   ASSERT_FALSE(tabs.empty());
   EXPECT_TRUE(tabs[0].mocs[0].received);
-  auto bag = rec.waitFor(ServerCmd::BAG);
+  auto bag = rec.waitFor(HostCmd::BAG);
   ASSERT_TRUE(bag);
 
-  tabs = welfareAfter(c, *intMessage(ServerCmd::CLAIM, 4));
+  tabs = welfareAfter(c, *intMessage(HostCmd::CLAIM, 4));
   EXPECT_EQ(nextInfo(), ServerTexts::MILESTONE_BOUGHT);
-  auto money = rec.waitFor(ServerCmd::MONEY);
+  auto money = rec.waitFor(HostCmd::MONEY);
   ASSERT_TRUE(money);
   EXPECT_EQ(decodeMoney(money->payload).coin, 40000);
   EXPECT_TRUE(tabs[2].mocs[0].received);
@@ -96,11 +96,11 @@ TEST_F(Socket, RefusedClaimIsAnsweredWithAnInfoAndFreshData) {
   HostTcpConnection c;
   connect(c, s.port());
   login(c);
-  auto tabs = welfareAfter(c, *intMessage(ServerCmd::CLAIM, 3));
+  auto tabs = welfareAfter(c, *intMessage(HostCmd::CLAIM, 3));
   EXPECT_EQ(nextInfo(), ServerTexts::MILESTONE_NOT_REACHED);
   ASSERT_FALSE(tabs.empty());
   EXPECT_FALSE(tabs[1].mocs[1].received);
-  welfareAfter(c, *intMessage(ServerCmd::CLAIM, 5));
+  welfareAfter(c, *intMessage(HostCmd::CLAIM, 5));
   EXPECT_EQ(nextInfo(), ServerTexts::NOT_ENOUGH_COIN);
   EXPECT_EQ(s.server->world().character(kCharId)->coin, 50000);
 }
@@ -108,8 +108,8 @@ TEST_F(Socket, RefusedClaimIsAnsweredWithAnInfoAndFreshData) {
 TEST_F(Socket, RequestsBeforeLoginAndWrongPasswordsAreRefused) {
   TestServer s;
   RawClient raw(s.port());
-  raw.send(HostMessage(ServerCmd::WELFARE));
-  auto info = raw.waitFor(ServerCmd::INFO);
+  raw.send(HostMessage(HostCmd::WELFARE));
+  auto info = raw.waitFor(HostCmd::INFO);
   ASSERT_TRUE(info);
   EXPECT_EQ(decodeText(info->payload), ServerTexts::NOT_LOGGED_IN);
   struct Case {
@@ -118,7 +118,7 @@ TEST_F(Socket, RequestsBeforeLoginAndWrongPasswordsAreRefused) {
   const std::vector<Case> wrong = {{kAccount, "sai"}, {"nobody", kPassword}, {std::string(100, 'a'), kPassword}};
   for (const auto& c : wrong) {
     raw.send(*loginMessage(c.account, c.password));
-    auto failed = raw.waitFor(ServerCmd::LOGIN_FAILED);
+    auto failed = raw.waitFor(HostCmd::LOGIN_FAILED);
     ASSERT_TRUE(failed) << c.account;
   }
   // The third failure ends the connection, after its farewell.
@@ -138,7 +138,7 @@ TEST_F(Socket, FailedLoginsAcrossConnectionsLockTheAddressOutForAWhile) {
   auto tryLogin = [&](const std::string& password) {
     RawClient raw(s.port());
     raw.send(*loginMessage(kAccount, password));
-    auto failed = raw.waitFor(ServerCmd::LOGIN_FAILED, std::chrono::milliseconds(500));
+    auto failed = raw.waitFor(HostCmd::LOGIN_FAILED, std::chrono::milliseconds(500));
     return failed ? decodeText(failed->payload) : std::string("logged in");
   };
   // Failures spread wider than the window never lock.
@@ -163,12 +163,12 @@ TEST_F(Socket, FailedLoginsAcrossConnectionsLockTheAddressOutForAWhile) {
 TEST_F(Socket, MalformedLoginIsAnsweredAndTheConnectionStays) {
   TestServer s;
   RawClient raw(s.port());
-  raw.send(HostMessage(ServerCmd::LOGIN, {0x00, 0x09, 'd'}));  // a text cut short
-  auto failed = raw.waitFor(ServerCmd::LOGIN_FAILED);
+  raw.send(HostMessage(HostCmd::LOGIN, {0x00, 0x09, 'd'}));  // a text cut short
+  auto failed = raw.waitFor(HostCmd::LOGIN_FAILED);
   ASSERT_TRUE(failed);
   EXPECT_EQ(decodeText(failed->payload), ServerTexts::BAD_REQUEST);
   raw.send(*loginMessage());
-  EXPECT_TRUE(raw.waitFor(ServerCmd::PLAYER_INFO));
+  EXPECT_TRUE(raw.waitFor(HostCmd::PLAYER_INFO));
 }
 
 TEST_F(Socket, ServerSurvivesGarbageAndCutFramesFromOtherClients) {
@@ -180,7 +180,7 @@ TEST_F(Socket, ServerSurvivesGarbageAndCutFramesFromOtherClients) {
   }
   {
     RawClient cut(s.port());
-    auto f = frame(ServerCmd::LOGIN, std::vector<uint8_t>(200, 'x'));
+    auto f = frame(HostCmd::LOGIN, std::vector<uint8_t>(200, 'x'));
     f.resize(60);
     cut.write(f);  // and hang up mid-frame
   }
@@ -195,11 +195,11 @@ TEST_F(Socket, ServerSurvivesGarbageAndCutFramesFromOtherClients) {
   {
     RawClient midMessage(s.port());  // a logged-in client whose requests are cut inside their payload
     midMessage.send(*loginMessage());
-    ASSERT_TRUE(midMessage.waitFor(ServerCmd::PLAYER_INFO));
+    ASSERT_TRUE(midMessage.waitFor(HostCmd::PLAYER_INFO));
     for (int8_t cmd :
-         {ServerCmd::CLAIM, ServerCmd::CHAR_MOVE, ServerCmd::ITEM_USE, ServerCmd::PICK_ITEM, ServerCmd::CHANGE_ZONE}) {
+         {HostCmd::CLAIM, HostCmd::CHAR_MOVE, HostCmd::ITEM_USE, HostCmd::PICK_ITEM, HostCmd::CHANGE_ZONE}) {
       midMessage.send(HostMessage(cmd, {}));
-      auto info = midMessage.waitFor(ServerCmd::INFO);
+      auto info = midMessage.waitFor(HostCmd::INFO);
       ASSERT_TRUE(info) << int(cmd);
       EXPECT_EQ(decodeText(info->payload), ServerTexts::BAD_REQUEST);
     }
@@ -208,7 +208,7 @@ TEST_F(Socket, ServerSurvivesGarbageAndCutFramesFromOtherClients) {
   HostTcpConnection c;
   connect(c, s.port());
   login(c);
-  EXPECT_EQ(welfareAfter(c, HostMessage(ServerCmd::WELFARE)).size(), 3u);
+  EXPECT_EQ(welfareAfter(c, HostMessage(HostCmd::WELFARE)).size(), 3u);
 }
 
 TEST_F(Socket, ManyClientsAtOnceEachGetTheirOwnAnswers) {
@@ -231,7 +231,7 @@ TEST_F(Socket, ManyClientsAtOnceEachGetTheirOwnAnswers) {
   for (int i = 0; i < n; ++i) clients.push_back(std::make_unique<RawClient>(s.port()));
   for (int i = 0; i < n; ++i) clients[static_cast<size_t>(i)]->send(*loginMessage(numbered("u", i), kPassword));
   for (int i = 0; i < n; ++i) {
-    auto p = clients[static_cast<size_t>(i)]->waitFor(ServerCmd::PLAYER_INFO);
+    auto p = clients[static_cast<size_t>(i)]->waitFor(HostCmd::PLAYER_INFO);
     ASSERT_TRUE(p) << i;
     Player pl = decodePlayer(p->payload);
     EXPECT_EQ(pl.charId, 2000 + i);
@@ -244,17 +244,17 @@ TEST_F(Socket, SecondLoginTakesTheCharacterOverAndTheFirstIsToldWhy) {
   TestServer s;
   RawClient first(s.port());
   first.send(*loginMessage());
-  ASSERT_TRUE(first.waitFor(ServerCmd::PLAYER_INFO));
+  ASSERT_TRUE(first.waitFor(HostCmd::PLAYER_INFO));
   HostTcpConnection c;
   connect(c, s.port());
   login(c);
-  auto why = first.waitFor(ServerCmd::INFO);
+  auto why = first.waitFor(HostCmd::INFO);
   ASSERT_TRUE(why);
   EXPECT_EQ(decodeText(why->payload), ServerTexts::LOGIN_ELSEWHERE);
   EXPECT_TRUE(first.closedByServer());
   // The old session's end does not take the new one's character out of the world.
   EXPECT_TRUE(s.server->world().isOnline(kCharId));
-  EXPECT_EQ(welfareAfter(c, HostMessage(ServerCmd::WELFARE)).size(), 3u);
+  EXPECT_EQ(welfareAfter(c, HostMessage(HostCmd::WELFARE)).size(), 3u);
 }
 
 TEST_F(Socket, LostServerIsReportedAndAfterItsRestartTheClientReconnectsToTheSavedState) {
@@ -272,7 +272,7 @@ TEST_F(Socket, LostServerIsReportedAndAfterItsRestartTheClientReconnectsToTheSav
   c.onConnected = [&] { ++connected; };
   connect(c, port);
   login(c);
-  welfareAfter(c, *intMessage(ServerCmd::CLAIM, 0));
+  welfareAfter(c, *intMessage(HostCmd::CLAIM, 0));
 
   first.reset();  // the server goes away; its state is saved on the way
   ASSERT_TRUE(waitUntil([&] {
@@ -280,7 +280,7 @@ TEST_F(Socket, LostServerIsReportedAndAfterItsRestartTheClientReconnectsToTheSav
     return !lost.empty();
   }));
   EXPECT_EQ(c.state(), HostTcpConnection::State::Lost);
-  EXPECT_FALSE(c.send(HostMessage(ServerCmd::WELFARE))) << "nothing is queued for a lost connection";
+  EXPECT_FALSE(c.send(HostMessage(HostCmd::WELFARE))) << "nothing is queued for a lost connection";
   EXPECT_FALSE(c.lostReason().empty());
 
   o.port = port;
@@ -293,7 +293,7 @@ TEST_F(Socket, LostServerIsReportedAndAfterItsRestartTheClientReconnectsToTheSav
   EXPECT_EQ(connected, 2);
   rec.clear();
   login(c);
-  auto tabs = welfareAfter(c, *intMessage(ServerCmd::CLAIM, 0));
+  auto tabs = welfareAfter(c, *intMessage(HostCmd::CLAIM, 0));
   EXPECT_EQ(nextInfo(), ServerTexts::MILESTONE_RECEIVED);
   ASSERT_FALSE(tabs.empty());
   EXPECT_TRUE(tabs[0].mocs[0].received);
@@ -343,14 +343,14 @@ TEST_F(Socket, UnsentMessagesAreDroppedOnRequestAndAClosedConnectionRefusesSends
   HostTcpOptions o;
   o.maxQueuedMessages = 3;
   HostTcpConnection c(o);
-  EXPECT_FALSE(c.send(HostMessage(ServerCmd::WELFARE))) << "not connected yet";
+  EXPECT_FALSE(c.send(HostMessage(HostCmd::WELFARE))) << "not connected yet";
   connect(c, s.port());
   c.clearSendingMessages();
   EXPECT_LE(c.queuedMessages(), 1u);
   login(c);
   c.close();
   EXPECT_FALSE(c.isConnected());
-  EXPECT_FALSE(c.send(HostMessage(ServerCmd::WELFARE)));
+  EXPECT_FALSE(c.send(HostMessage(HostCmd::WELFARE)));
   c.update();
   EXPECT_NE(c.state(), HostTcpConnection::State::Lost) << "a close on purpose is no loss";
 }
@@ -378,7 +378,7 @@ TEST_F(Socket, SendQueueIsBoundedAndClearingDropsWhatIsNotWrittenYet) {
   o.maxQueuedMessages = 4;
   HostTcpConnection c(o);
   connect(c, peer.port());
-  HostMessage big(ServerCmd::NEWS, std::vector<uint8_t>(HostFrame::kMaxPayload, 7));
+  HostMessage big(HostCmd::NEWS, std::vector<uint8_t>(HostFrame::kMaxPayload, 7));
   int sent = 0;
   while (sent < 500 && c.send(big)) ++sent;
   ASSERT_LT(sent, 500) << "the queue never filled";
@@ -395,12 +395,12 @@ TEST_F(Socket, AClientOverTheLimitIsToldTheServerIsFullAndTheOthersStay) {
   TestServer s(content(), o);
   RawClient first(s.port());
   first.send(*loginMessage());
-  ASSERT_TRUE(first.waitFor(ServerCmd::PLAYER_INFO));
+  ASSERT_TRUE(first.waitFor(HostCmd::PLAYER_INFO));
   RawClient second(s.port());
-  auto full = second.waitFor(ServerCmd::LOGIN_FAILED);
+  auto full = second.waitFor(HostCmd::LOGIN_FAILED);
   ASSERT_TRUE(full);
   EXPECT_EQ(decodeText(full->payload), ServerTexts::SERVER_FULL);
   EXPECT_TRUE(second.closedByServer());
-  first.send(HostMessage(ServerCmd::NEWS));
-  EXPECT_TRUE(first.waitFor(ServerCmd::NEWS));
+  first.send(HostMessage(HostCmd::NEWS));
+  EXPECT_TRUE(first.waitFor(HostCmd::NEWS));
 }

@@ -209,7 +209,7 @@ std::vector<uint8_t> frame(int8_t cmd, const std::vector<uint8_t>& payload) {
 }
 
 HostMessagePtr loginMessage(const std::string& account, const std::string& password) {
-  auto m = std::make_unique<HostMessage>(ServerCmd::LOGIN);
+  auto m = std::make_unique<HostMessage>(HostCmd::LOGIN);
   m->writer().writeUTF(account);
   m->writer().writeUTF(password);
   return m;

@@ -30,10 +30,10 @@ class World : public ::testing::Test {
     return world.handle(charId, cmd, r);
   }
   ServerReply claim(int index) {
-    return ask(ServerCmd::CLAIM, [&](HostWriter& w) { w.writeInt(index); });
+    return ask(HostCmd::CLAIM, [&](HostWriter& w) { w.writeInt(index); });
   }
   ServerReply moveTo(int x, int y) {
-    return ask(ServerCmd::CHAR_MOVE, [&](HostWriter& w) { w.writeShort(x), w.writeShort(y); });
+    return ask(HostCmd::CHAR_MOVE, [&](HostWriter& w) { w.writeShort(x), w.writeShort(y); });
   }
   static const ServerOut* find(const ServerReply& r, int8_t cmd) {
     for (const auto& m : r.self)
@@ -41,7 +41,7 @@ class World : public ::testing::Test {
     return nullptr;
   }
   static std::string infoOf(const ServerReply& r) {
-    const ServerOut* m = find(r, ServerCmd::INFO);
+    const ServerOut* m = find(r, HostCmd::INFO);
     return m ? decodeText(m->payload) : std::string();
   }
   ServerCharacter me() const { return *world.character(kCharId); }
@@ -63,7 +63,7 @@ TEST_F(World, EntryGivesThePlayerPastTheTutorialAndItsMap) {
   auto e = world.enter(kAccount);
   ASSERT_TRUE(e);
   ASSERT_EQ(e->reply.self.size(), 2u);
-  ASSERT_EQ(e->reply.self[0].cmd, ServerCmd::PLAYER_INFO);
+  ASSERT_EQ(e->reply.self[0].cmd, HostCmd::PLAYER_INFO);
   Player p = decodePlayer(e->reply.self[0].payload);
   EXPECT_EQ(p.charId, kCharId);
   EXPECT_EQ(p.name, "Lãng Du");
@@ -71,7 +71,7 @@ TEST_F(World, EntryGivesThePlayerPastTheTutorialAndItsMap) {
   EXPECT_EQ(p.coin, 50000);
   ASSERT_EQ(p.bag.size(), 5u);
   EXPECT_EQ(p.bag[0], std::make_pair(13, 3));
-  ASSERT_EQ(e->reply.self[1].cmd, ServerCmd::MAP_INFO);
+  ASSERT_EQ(e->reply.self[1].cmd, HostCmd::MAP_INFO);
   MapInfo m = decodeMapInfo(e->reply.self[1].payload);
   EXPECT_EQ(m.mapId, 0);
   EXPECT_EQ(m.name, "Làng Thử");
@@ -83,7 +83,7 @@ TEST_F(World, EntryGivesThePlayerPastTheTutorialAndItsMap) {
 }
 
 TEST_F(World, WelfareNumbersMilestonesAcrossTabsSoOneIndexNamesOneMilestone) {
-  ServerReply r = ask(ServerCmd::WELFARE);
+  ServerReply r = ask(HostCmd::WELFARE);
   ASSERT_EQ(r.self.size(), 1u);
   auto tabs = decodeWelfare(r.self[0].payload);  // also checks that nothing is left over
   ASSERT_EQ(tabs.size(), 3u);
@@ -122,7 +122,7 @@ TEST_F(World, FreeClaimsFollowTheirRuleAndAReceivedMilestoneStaysReceived) {
     ServerReply r = claim(c.index);
     EXPECT_EQ(infoOf(r), c.info) << "index " << c.index;
     ASSERT_FALSE(r.self.empty());
-    ASSERT_EQ(r.self.back().cmd, ServerCmd::WELFARE) << "a claim is always answered with fresh welfare data";
+    ASSERT_EQ(r.self.back().cmd, HostCmd::WELFARE) << "a claim is always answered with fresh welfare data";
     std::vector<Moc> all;
     for (const auto& t : decodeWelfare(r.self.back().payload)) all.insert(all.end(), t.mocs.begin(), t.mocs.end());
     EXPECT_EQ(all[static_cast<size_t>(c.index)].received, c.receivedAfter) << "index " << c.index;
@@ -136,14 +136,14 @@ TEST_F(World, ClaimActsOnTheAskingCharacterOnlyAndAnOfflineCharacterAsksNothing)
   constexpr int kOther = 1002;
   const auto otherBefore = *world.character(kOther);
   EXPECT_EQ(infoOf(ask(
-                ServerCmd::CLAIM, [](HostWriter& w) { w.writeInt(0); }, kOther)),
+                HostCmd::CLAIM, [](HostWriter& w) { w.writeInt(0); }, kOther)),
             ServerTexts::NOT_LOGGED_IN);
   EXPECT_EQ(infoOf(claim(0)), ServerTexts::MILESTONE_CLAIMED);
   EXPECT_EQ(world.character(kOther)->claimed, otherBefore.claimed);
   EXPECT_EQ(ServerSave::toJson(*world.character(kOther)), ServerSave::toJson(otherBefore));
   ASSERT_TRUE(world.enter("ban"));
   EXPECT_EQ(infoOf(ask(
-                ServerCmd::CLAIM, [](HostWriter& w) { w.writeInt(0); }, kOther)),
+                HostCmd::CLAIM, [](HostWriter& w) { w.writeInt(0); }, kOther)),
             ServerTexts::MILESTONE_CLAIMED)
       << "the other's own milestone 0 was still unclaimed";
   EXPECT_EQ(infoOf(claim(0)), ServerTexts::MILESTONE_RECEIVED);
@@ -196,10 +196,10 @@ TEST_F(World, TabOneWantsTheExactCount) {
 TEST_F(World, PurchaseChargesCoinAndHonoursItsLimit) {
   ServerReply r = claim(4);
   EXPECT_EQ(infoOf(r), ServerTexts::MILESTONE_BOUGHT);
-  const ServerOut* money = find(r, ServerCmd::MONEY);
+  const ServerOut* money = find(r, HostCmd::MONEY);
   ASSERT_TRUE(money);
   EXPECT_EQ(decodeMoney(money->payload).coin, 40000);
-  EXPECT_TRUE(find(r, ServerCmd::BAG));
+  EXPECT_TRUE(find(r, HostCmd::BAG));
   EXPECT_EQ(me().coin, 40000);
   EXPECT_EQ(bagCount(13), 13);
   auto tabs = decodeWelfare(r.self.back().payload);
@@ -214,11 +214,11 @@ TEST_F(World, ClaimsOfNoMilestoneAreRefusedAndACutClaimChangesNothing) {
   for (int index : {-1, 6, 255, INT_MAX, INT_MIN}) {
     ServerReply r = claim(index);
     EXPECT_EQ(infoOf(r), ServerTexts::NO_MILESTONE) << index;
-    EXPECT_EQ(r.self.back().cmd, ServerCmd::WELFARE);
+    EXPECT_EQ(r.self.back().cmd, HostCmd::WELFARE);
   }
   std::vector<uint8_t> cut{0, 0};
   HostReader r(cut);
-  EXPECT_THROW(world.handle(kCharId, ServerCmd::CLAIM, r), HostReadError);
+  EXPECT_THROW(world.handle(kCharId, HostCmd::CLAIM, r), HostReadError);
   EXPECT_TRUE(me().claimed.empty());
 }
 
@@ -234,7 +234,7 @@ TEST(WorldBag, AClaimThatDoesNotFitTheBagIsRefusedAndStaysClaimable) {
     std::vector<uint8_t> p;
     HostWriter(p).writeInt(index);
     HostReader r(p);
-    return world.handle(kCharId, ServerCmd::CLAIM, r);
+    return world.handle(kCharId, HostCmd::CLAIM, r);
   };
   // The level reward carries options, so it needs a slot of its own; the login reward stacks.
   EXPECT_EQ(decodeText(ask(2).self.front().payload), ServerTexts::BAG_FULL);
@@ -251,7 +251,7 @@ TEST_F(World, MovementInsideTheMapIsTakenAndOutsideIsCorrected) {
   for (auto [x, y] : {std::pair{-1, 10}, {960, 10}, {10, 384}, {10, -5}}) {
     ServerReply r = moveTo(x, y);
     EXPECT_EQ(infoOf(r), ServerTexts::BAD_POSITION);
-    const ServerOut* pos = find(r, ServerCmd::POSITION);
+    const ServerOut* pos = find(r, HostCmd::POSITION);
     ASSERT_TRUE(pos);
     EXPECT_EQ(pos->payload, (std::vector<uint8_t>{0, 100, 1, 44}));
   }
@@ -285,7 +285,7 @@ TEST_F(World, MovementIntoTheGroundOrHigherThanAJumpIsCorrectedAndWalkingOrJumpi
       x = c.x, y = c.y;
     } else {
       EXPECT_EQ(infoOf(r), ServerTexts::BAD_POSITION);
-      const ServerOut* pos = find(r, ServerCmd::POSITION);
+      const ServerOut* pos = find(r, HostCmd::POSITION);
       ASSERT_TRUE(pos) << "the client is put back where the server has it";
       EXPECT_EQ(pos->payload, (std::vector<uint8_t>{static_cast<uint8_t>(x >> 8), static_cast<uint8_t>(x & 0xFF),
                                                     static_cast<uint8_t>(y >> 8), static_cast<uint8_t>(y & 0xFF)}));
@@ -296,13 +296,13 @@ TEST_F(World, MovementIntoTheGroundOrHigherThanAJumpIsCorrectedAndWalkingOrJumpi
 }
 
 TEST_F(World, MapChangeNeedsTheCharacterInAnExitItMayPass) {
-  EXPECT_EQ(infoOf(ask(ServerCmd::CHANGE_MAP)), ServerTexts::NOT_AT_EXIT);
+  EXPECT_EQ(infoOf(ask(HostCmd::CHANGE_MAP)), ServerTexts::NOT_AT_EXIT);
   moveTo(930, 300);
-  EXPECT_EQ(infoOf(ask(ServerCmd::CHANGE_MAP)), ServerTexts::CANNOT_ENTER);  // level 50 wanted
+  EXPECT_EQ(infoOf(ask(HostCmd::CHANGE_MAP)), ServerTexts::CANNOT_ENTER);  // level 50 wanted
   moveTo(20, 300);
-  EXPECT_EQ(infoOf(ask(ServerCmd::MAP_OFFLINE)), ServerTexts::NOT_AT_EXIT);  // an online exit
-  ServerReply r = ask(ServerCmd::CHANGE_MAP);
-  const ServerOut* info = find(r, ServerCmd::MAP_INFO);
+  EXPECT_EQ(infoOf(ask(HostCmd::MAP_OFFLINE)), ServerTexts::NOT_AT_EXIT);  // an online exit
+  ServerReply r = ask(HostCmd::CHANGE_MAP);
+  const ServerOut* info = find(r, HostCmd::MAP_INFO);
   ASSERT_TRUE(info);
   MapInfo m = decodeMapInfo(info->payload);
   EXPECT_EQ(m.mapId, 1);
@@ -310,36 +310,35 @@ TEST_F(World, MapChangeNeedsTheCharacterInAnExitItMayPass) {
   EXPECT_EQ(m.x, 1159 - 24);
   EXPECT_EQ(m.y, 312);
   EXPECT_EQ(me().map, 1);
-  EXPECT_EQ(infoOf(ask(ServerCmd::CHANGE_MAP)), ServerTexts::NOT_AT_EXIT);
+  EXPECT_EQ(infoOf(ask(HostCmd::CHANGE_MAP)), ServerTexts::NOT_AT_EXIT);
 }
 
 TEST_F(World, ZoneChangeChecksTheZoneAndItsRoom) {
-  ServerReply r = ask(ServerCmd::CHANGE_ZONE, [](HostWriter& w) { w.writeByte(1); });
-  ASSERT_TRUE(find(r, ServerCmd::MAP_INFO));
-  EXPECT_EQ(decodeMapInfo(find(r, ServerCmd::MAP_INFO)->payload).zone, 1);
+  ServerReply r = ask(HostCmd::CHANGE_ZONE, [](HostWriter& w) { w.writeByte(1); });
+  ASSERT_TRUE(find(r, HostCmd::MAP_INFO));
+  EXPECT_EQ(decodeMapInfo(find(r, HostCmd::MAP_INFO)->payload).zone, 1);
   for (int zone : {2, -1, 127})
-    EXPECT_EQ(infoOf(ask(ServerCmd::CHANGE_ZONE, [&](HostWriter& w) { w.writeByte(zone); })),
-              ServerTexts::NO_SUCH_ZONE);
+    EXPECT_EQ(infoOf(ask(HostCmd::CHANGE_ZONE, [&](HostWriter& w) { w.writeByte(zone); })), ServerTexts::NO_SUCH_ZONE);
   ASSERT_TRUE(world.enter("ban"));
   EXPECT_EQ(infoOf(ask(
-                ServerCmd::CHANGE_ZONE, [](HostWriter& w) { w.writeByte(1); }, 1002)),
+                HostCmd::CHANGE_ZONE, [](HostWriter& w) { w.writeByte(1); }, 1002)),
             ServerTexts::ZONE_FULL);
 }
 
 TEST_F(World, ItemUseTakesOneFromTheSlotAndRefusesWhatCannotBeUsed) {
   auto use = [&](int type, int where, int index, int templateId = -1) {
-    return ask(ServerCmd::ITEM_USE, [&](HostWriter& w) {
+    return ask(HostCmd::ITEM_USE, [&](HostWriter& w) {
       w.writeByte(type), w.writeByte(where), w.writeByte(index);
       if (index == -1) w.writeShort(templateId);
     });
   };
   ServerReply r = use(0, 1, 0);
-  const ServerOut* bag = find(r, ServerCmd::BAG);
+  const ServerOut* bag = find(r, HostCmd::BAG);
   ASSERT_TRUE(bag);
   HostReader br(bag->payload);
   EXPECT_EQ(decodeBag(br)[0], std::make_pair(13, 2));
   EXPECT_EQ(me().hp, 600);
-  EXPECT_TRUE(find(r, ServerCmd::CHAR_STATS));
+  EXPECT_TRUE(find(r, HostCmd::CHAR_STATS));
   EXPECT_EQ(bagCount(13), 2);
   use(0, 1, -1, 13);
   use(0, 1, -1, 13);
@@ -356,56 +355,56 @@ TEST_F(World, ItemUseTakesOneFromTheSlotAndRefusesWhatCannotBeUsed) {
     EXPECT_EQ(infoOf(use(c.type, c.where, c.index, c.templateId)), c.info) << c.index;
   std::vector<uint8_t> cut{0, 1, 0xFF};  // index -1 without its template id
   HostReader r2(cut);
-  EXPECT_THROW(world.handle(kCharId, ServerCmd::ITEM_USE, r2), HostReadError);
+  EXPECT_THROW(world.handle(kCharId, HostCmd::ITEM_USE, r2), HostReadError);
 }
 
 TEST_F(World, PickUpNeedsTheItemNearAndTellsTheOthersInTheZone) {
   ASSERT_TRUE(world.enter("ban"));
-  auto pick = [&](int id) { return ask(ServerCmd::PICK_ITEM, [&](HostWriter& w) { w.writeShort(id); }); };
+  auto pick = [&](int id) { return ask(HostCmd::PICK_ITEM, [&](HostWriter& w) { w.writeShort(id); }); };
   EXPECT_EQ(infoOf(pick(2)), ServerTexts::ITEM_TOO_FAR);
   EXPECT_EQ(infoOf(pick(77)), ServerTexts::ITEM_GONE);
   ServerReply r = pick(1);
   EXPECT_EQ(infoOf(r), std::string(ServerTexts::PICKED) + "Đậu thần");
-  ASSERT_TRUE(find(r, ServerCmd::MAP_ITEM_REMOVED));
+  ASSERT_TRUE(find(r, HostCmd::MAP_ITEM_REMOVED));
   ASSERT_EQ(r.others.size(), 1u);
   EXPECT_EQ(r.others[0].first, 1002);
-  EXPECT_EQ(r.others[0].second.cmd, ServerCmd::MAP_ITEM_REMOVED);
+  EXPECT_EQ(r.others[0].second.cmd, HostCmd::MAP_ITEM_REMOVED);
   EXPECT_EQ(bagCount(13), 5);
   EXPECT_EQ(infoOf(pick(1)), ServerTexts::ITEM_GONE);
   // The item lies again in its place once its respawn time has passed.
   clock.ms += 30'000;
-  ServerReply z = ask(ServerCmd::CHANGE_ZONE, [](HostWriter& w) { w.writeByte(0); });
-  EXPECT_EQ(decodeMapInfo(find(z, ServerCmd::MAP_INFO)->payload).itemIds, (std::vector<int>{1, 2}));
+  ServerReply z = ask(HostCmd::CHANGE_ZONE, [](HostWriter& w) { w.writeByte(0); });
+  EXPECT_EQ(decodeMapInfo(find(z, HostCmd::MAP_INFO)->payload).itemIds, (std::vector<int>{1, 2}));
 }
 
 TEST_F(World, ShipTripMovesWhenDueOrSoonerForAGem) {
-  EXPECT_EQ(infoOf(ask(ServerCmd::TRANSPORT)), ServerTexts::NO_TRIP);
+  EXPECT_EQ(infoOf(ask(HostCmd::TRANSPORT)), ServerTexts::NO_TRIP);
   moveTo(630, 300);
-  ServerReply start = ask(ServerCmd::CHANGE_MAP);
+  ServerReply start = ask(HostCmd::CHANGE_MAP);
   ASSERT_EQ(start.self.size(), 1u);
-  EXPECT_EQ(start.self[0].cmd, ServerCmd::TRANSPORT);
+  EXPECT_EQ(start.self[0].cmd, HostCmd::TRANSPORT);
   EXPECT_EQ(start.self[0].payload, (std::vector<uint8_t>{0, 10, 0}));
   EXPECT_EQ(me().map, 0) << "the move waits for the transport-now request";
   clock.ms += 3000;
-  ServerReply r = ask(ServerCmd::TRANSPORT);  // early: the speed-up
-  ASSERT_TRUE(find(r, ServerCmd::MONEY));
-  EXPECT_EQ(decodeMoney(find(r, ServerCmd::MONEY)->payload).gem, 1);
-  ASSERT_TRUE(find(r, ServerCmd::MAP_INFO));
+  ServerReply r = ask(HostCmd::TRANSPORT);  // early: the speed-up
+  ASSERT_TRUE(find(r, HostCmd::MONEY));
+  EXPECT_EQ(decodeMoney(find(r, HostCmd::MONEY)->payload).gem, 1);
+  ASSERT_TRUE(find(r, HostCmd::MAP_INFO));
   EXPECT_EQ(me().map, 2);
-  EXPECT_EQ(infoOf(ask(ServerCmd::TRANSPORT)), ServerTexts::NO_TRIP) << "one trip, one move";
+  EXPECT_EQ(infoOf(ask(HostCmd::TRANSPORT)), ServerTexts::NO_TRIP) << "one trip, one move";
 }
 
 TEST_F(World, EarlyTripWithoutTheRightToHurryWaitsForItsTime) {
   moveTo(320, 300);  // the submarine: it cannot be hurried
-  ASSERT_EQ(ask(ServerCmd::CHANGE_MAP).self.at(0).payload, (std::vector<uint8_t>{0, 6, 1}));
+  ASSERT_EQ(ask(HostCmd::CHANGE_MAP).self.at(0).payload, (std::vector<uint8_t>{0, 6, 1}));
   clock.ms += 2000;
-  ServerReply r = ask(ServerCmd::TRANSPORT);
+  ServerReply r = ask(HostCmd::TRANSPORT);
   EXPECT_TRUE(r.self.empty());
   EXPECT_EQ(r.retryAfterMs, 6000 - 500 - 2000);
   EXPECT_EQ(me().map, 0);
   EXPECT_EQ(me().gem, 2);
   clock.ms += r.retryAfterMs;
-  EXPECT_TRUE(find(ask(ServerCmd::TRANSPORT), ServerCmd::MAP_INFO));
+  EXPECT_TRUE(find(ask(HostCmd::TRANSPORT), HostCmd::MAP_INFO));
   EXPECT_EQ(me().map, 2);
 }
 

@@ -1,0 +1,48 @@
+// HostCommandCodes: every command code of the game protocol, shared by the client's host, the dev
+// server, the fuzzers, the tests and the benchmarks, so that a code is written down once. Each line
+// says which way the message goes and what its payload holds; docs/protocol.md has the field tables.
+#pragma once
+
+#include <cstdint>
+
+namespace HostCmd {
+// Account.
+constexpr int8_t LOGIN = -101;         // to server: str account, str password
+constexpr int8_t LOGIN_FAILED = -102;  // to client: str reason (also the farewell before a close)
+
+// The player.
+constexpr int8_t PLAYER_INFO = -30;  // to client: the character, its stats, money and bag
+constexpr int8_t MONEY = -31;        // to client: s64 gems, s64 bound gems, s64 Coin
+constexpr int8_t CHAR_STATS = -32;   // to client: s32 HP, HP max, MP, MP max
+constexpr int8_t BAG = -36;          // to client: u8 slot count, then each slot: bool filled, item record
+constexpr int8_t ITEM_USE = -43;     // to server: s8 type, s8 where, s8 bag index, s16 template if index -1
+constexpr int8_t RETURN_HOME = -15;  // to server: empty; a dead character is sent home
+
+// The map and moving on it.
+constexpr int8_t MAP_INFO = -24;          // to client: the map, its tiles, exits, NPCs, monsters, ground items
+constexpr int8_t POSITION = -8;           // to client: s16 x, s16 y (a correction)
+constexpr int8_t MAP_ITEM_REMOVED = -19;  // to client: s16 ground item id
+constexpr int8_t CHAR_MOVE = -7;          // to server: s16 x, s16 y
+constexpr int8_t PICK_ITEM = -20;         // to server: s16 ground item id
+constexpr int8_t CHANGE_MAP = -23;        // to server: empty; leave by the online exit under the player
+constexpr int8_t MAP_OFFLINE = -33;       // to server: empty; leave by the offline exit
+constexpr int8_t FINISH_LOAD_MAP = -39;   // to server: empty; the client has loaded the map
+constexpr int8_t CHANGE_ZONE = 21;        // to server: s8 zone
+constexpr int8_t MAP_SELECT = -91;        // to server: s8 chosen index; to client: u8 count, str each
+constexpr int8_t TRANSPORT = -105;        // to server: empty (transport now); to client: s16 seconds, s8 type
+
+// Texts and boards.
+constexpr int8_t INFO = -25;          // to client: str text
+constexpr int8_t VIP_CHAT = -26;      // to client: str line (boss announcements and kills)
+constexpr int8_t CLAN_MESSAGE = -51;  // to client: s8 kind, then one message or the board's history
+constexpr int8_t CAPTCHA = -76;       // to client: s8 step: 0 show (str picture path), 1 attack, 2 solved
+constexpr int8_t MAGIC_TREE = -34;    // to server: s8 action; to client: bool upgrading, u8 beans
+
+// The feature hub.
+constexpr int8_t WELFARE = 103;  // to server: empty; to client: the welfare tabs and milestones
+constexpr int8_t NEWS = 104;     // to server: empty; to client: the news articles
+constexpr int8_t CLAIM = 105;    // to server: s32 milestone index; nothing comes back with this code
+
+// Development.
+constexpr int8_t DEV_CONTROL = -120;  // to server: str words; to client: bool ok, str reply
+}  // namespace HostCmd
