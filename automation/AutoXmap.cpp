@@ -52,5 +52,5 @@ void AutoXmap::ShowPanelMapTrans() {
 void AutoXmap::FixBlackScreen() {
   HostDispatcher::loadCurrentMap(0);
   HostRequests::instance().finishLoadMap();
-  HostCharacter::isLoadingMap = false;
+  HostCharacter::finishMapLoad();
 }

@@ -13,20 +13,20 @@
 #include "host/toolkit/HostModTools.h"
 #include "host/ui/HostInfo.h"
 
-void AutomationHooks::install() {
-  HostHooks::makeBossEntry = [](const std::string& line) -> HostBossEntryPtr { return ShowBoss::Make(line); };
-  HostHooks::handleChatVip = [](const std::string& line) { ShowBoss::HandleChatVip(line); };
-  HostHooks::toolkitUpdate = [] {
+void AutomationHooks::install(HostHooks& hooks) {
+  hooks.makeBossEntry = [](const std::string& line) -> HostBossEntryPtr { return ShowBoss::Make(line); };
+  hooks.handleChatVip = [](const std::string& line) { ShowBoss::HandleChatVip(line); };
+  hooks.toolkitUpdate = [] {
     AutoItem::Update();
     ShowBoss::UpdateNotifications();
   };
-  HostHooks::autoUseItem = [](const HostItem& item) { AutoItem::OpenAutoUse(item); };
-  HostHooks::autoBuyItem = [](const HostItem& item) { AutoItem::OpenAutoBuy(item); };
+  hooks.autoUseItem = [](const HostItem& item) { AutoItem::OpenAutoUse(item); };
+  hooks.autoBuyItem = [](const HostItem& item) { AutoItem::OpenAutoBuy(item); };
 
-  HostHooks::travelUpdate = [] { AutoXmap::Update(); };
-  HostHooks::isJourneyRunning = [] { return AutoXmap::IsXmapRunning; };
-  HostHooks::selectMapTrans = [](int selected) { AutoXmap::SelectMapTrans(selected); };
-  HostInfo::filter = [previous = HostInfo::filter](const std::string& text) {
+  hooks.travelUpdate = [] { AutoXmap::Update(); };
+  hooks.isJourneyRunning = [] { return AutoXmap::IsXmapRunning; };
+  hooks.selectMapTrans = [](int selected) { AutoXmap::SelectMapTrans(selected); };
+  hooks.topInfoFilter = [previous = hooks.topInfoFilter](const std::string& text) {
     AutoXmap::Info(text);
     if (previous) previous(text);
   };
@@ -36,14 +36,30 @@ void AutomationHooks::install() {
   });
   HostDispatcher::registerFailureHandler(HostCmd::MAP_INFO, [] { AutoXmap::FixBlackScreen(); });
 
-  HostHooks::hunterUpdate = [] { PickMob::Update(); };
-  HostHooks::goBack = [] { PickMob::GoBack(); };
+  hooks.hunterUpdate = [] { PickMob::Update(); };
+  hooks.goBack = [] { PickMob::GoBack(); };
 
-  HostHooks::waypointJump = [](int position) { ManualXmap::GI().LoadMap(position); };
-  HostHooks::gameKey = [previous = HostHooks::gameKey](int code) {
+  hooks.waypointJump = [](int position) { ManualXmap::GI().LoadMap(position); };
+  hooks.gameKey = [previous = hooks.gameKey](int code) {
     if (HostModTools::onGameKey(code)) return true;
     return previous ? previous(code) : false;
   };
+}
+
+void AutomationHooks::uninstall(HostHooks& hooks) {
+  hooks.makeBossEntry = nullptr;
+  hooks.handleChatVip = nullptr;
+  hooks.toolkitUpdate = nullptr;
+  hooks.autoUseItem = nullptr;
+  hooks.autoBuyItem = nullptr;
+  hooks.travelUpdate = nullptr;
+  hooks.isJourneyRunning = nullptr;
+  hooks.selectMapTrans = nullptr;
+  hooks.topInfoFilter = nullptr;
+  hooks.hunterUpdate = nullptr;
+  hooks.goBack = nullptr;
+  hooks.waypointJump = nullptr;
+  hooks.gameKey = nullptr;
 }
 
 void AutomationHooks::installPanelPages(HostPanel& panel) {

@@ -3,12 +3,23 @@
 #pragma once
 
 class HostPanel;
+struct HostHooks;
 
 class AutomationHooks {
  public:
-  // Sets the HostHooks entries, the toolkit's handlers and the dispatcher's handlers this area owns.
-  // Hooks shared with other areas (gameKey) are chained with what was installed before.
-  static void install();
+  // Sets the hooks, the toolkit's handlers and the dispatcher's handlers this area owns:
+  //   makeBossEntry, handleChatVip   <- ShowBoss (a boss line, the filing of every VIP chat line)
+  //   toolkitUpdate                  <- AutoItem::Update, ShowBoss::UpdateNotifications
+  //   autoUseItem, autoBuyItem       <- AutoItem's entry dialogs
+  //   travelUpdate, isJourneyRunning <- AutoXmap
+  //   selectMapTrans, topInfoFilter  <- AutoXmap::SelectMapTrans, AutoXmap::Info
+  //   hunterUpdate, goBack           <- PickMob
+  //   waypointJump, gameKey          <- ManualXmap, the toolkit's key bindings
+  //   HostDispatcher -91, -24 failure <- the map-transport list, AutoXmap::FixBlackScreen
+  // Hooks shared with other areas (gameKey, topInfoFilter) are chained with what was installed before.
+  static void install(HostHooks& hooks);
+  // Clears every hook that install set.
+  static void uninstall(HostHooks& hooks);
   // Puts the toolkit's automation menu and map-transport pages on the panel, in front of the
   // handlers it already has (they keep every other page).
   static void installPanelPages(HostPanel& panel);

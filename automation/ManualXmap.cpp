@@ -143,7 +143,7 @@ void ManualXmap::TeleportInXeltMap(int position) const {
   if (position == POS_RIGHT) {
     for (HostNpc& npc : HostGameScreen::npcs) {
       if (npc.templateId < 30 || npc.templateId > 36) continue;
-      if (HostCharacter* me = HostCharacter::me()) me->npcFocus = &npc;
+      HostCharacter::focusNpc(&npc);
       HostModTools::moveTo(npc.x, npc.y - 3);
       return;
     }

@@ -31,7 +31,7 @@ HostTaskRunner::Task PickMob::GoBackTrip() {
   // The list may change during the waits: its size is read again at every step, and the item copied.
   for (size_t i = 0; i < HostGameScreen::itemsOnMap.size(); ++i) {
     HostItemMap item = HostGameScreen::itemsOnMap[i];
-    if (HostCharacter* c = HostCharacter::me()) c->x = item.x;
+    HostCharacter::placeMeAt(item.x);
     HostRequests::instance().charMove();
     co_await R::sleep(PICK_MOVE_WAIT);
     HostRequests::instance().pickItem(item.itemMapID);
@@ -48,5 +48,5 @@ HostTaskRunner::Task PickMob::GoBackTrip() {
   }
   co_await R::sleep(PLACE_WAIT);
   HostModTools::moveTo(xGoback, yGoback);
-  HostGameScreen::isAutoPlay = true;
+  HostGameScreen::resumeAutoPlay();
 }

@@ -12,6 +12,7 @@
 #include "host/input/HostPlatform.h"
 #include "host/net/HostDispatcher.h"
 #include "host/net/HostSession.h"
+#include "features/FeatureHooks.h"
 
 bool BenchImageLoader::load(std::string_view path, HostImage& out) {
   auto it = sizes_.find(path);
@@ -66,16 +67,11 @@ BenchHost::BenchHost() : clock(HostClock::useVirtual()) {
   HostGameScreen::gI().switchToMe();
   HostGameScreen::loadImages();
 
-  HostHooks::updatePointer = [] { return TorvaneFeatures::updatePointer(); };
-  HostHooks::paintOverlay = [](HostGraphics& gr) { TorvaneFeatures::paintOverlay(gr); };
-  HostHooks::gameScreenPaintEnd = [](HostGraphics& gr) { TorvaneFeatures::paint(gr); };
-  TorvaneFeatures::registerHandlers();
+  FeatureHooks::install(HostHooks::table());
 }
 
 BenchHost::~BenchHost() {
-  HostHooks::updatePointer = nullptr;
-  HostHooks::paintOverlay = nullptr;
-  HostHooks::gameScreenPaintEnd = nullptr;
+  FeatureHooks::uninstall(HostHooks::table());
   HostDispatcher::unregisterAll();
   HostDispatcher::clearPending();
   HostSession::connection = nullptr;

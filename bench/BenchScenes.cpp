@@ -116,8 +116,8 @@ void setupBoss(BenchHost& h) {
   resetToGameScreen(h);
   HostModTools::mapNames = {"Làng Aru", "Đồi hoa cúc", "Thung lũng tre", "Núi Khỉ Đỏ", "Rừng Bamboo", "Đảo Kamê"};
   HostTileMap::mapName = "Núi Khỉ Đỏ";
-  HostHooks::makeBossEntry = [](const std::string& line) -> HostBossEntryPtr { return ShowBoss::Make(line); };
-  HostHooks::handleChatVip = [](const std::string& line) { ShowBoss::HandleChatVip(line); };
+  HostHooks::table().makeBossEntry = [](const std::string& line) -> HostBossEntryPtr { return ShowBoss::Make(line); };
+  HostHooks::table().handleChatVip = [](const std::string& line) { ShowBoss::HandleChatVip(line); };
   HostModTools::bossList.clear();
   HostModTools::activeBossList.clear();
   HostModTools::killedBossList.clear();
@@ -217,7 +217,7 @@ const std::string& invitation() {
 
 void setupPopUp(BenchHost& h) {
   resetToGameScreen(h);
-  HostHooks::makeYesNoPopup = [] { return std::make_shared<PopUpYesNo>(); };
+  HostHooks::table().makeYesNoPopup = [] { return std::make_shared<PopUpYesNo>(); };
   HostGameScreen::startYesNoPopup(invitation(), std::make_shared<HostCommand>("Đồng ý", nullptr, 1),
                                   std::make_shared<HostCommand>("Từ chối", nullptr, 2));
 }

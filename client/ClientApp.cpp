@@ -16,6 +16,7 @@
 
 #include "client/TraceBackend.h"
 #include "client/Wiring.h"
+#include "host/HostHooks.h"
 #include "host/draw/HostFont.h"
 #include "host/draw/HostGraphics.h"
 #include "host/game/HostGameMessages.h"
@@ -27,6 +28,7 @@
 #include "host/net/HostDispatcher.h"
 #include "host/net/HostRequests.h"
 #include "host/net/HostSession.h"
+#include "host/net/HostSessionFlow.h"
 #include "host/net/HostTcpConnection.h"
 #include "host/sdl/SdlBackend.h"
 #include "host/toolkit/HostMapTravel.h"
@@ -55,8 +57,7 @@ struct ClientApp::Impl {
   HostPanel panel;
   std::unique_ptr<GameServer> server;  // the embedded dev server, when no --server was given
   std::unique_ptr<HostTcpConnection> connection;
-  std::string host;
-  uint16_t port = 0;
+  std::unique_ptr<HostSessionFlow> session;  // after the connection it drives, so it goes first
   std::string account, password;
   HostVirtualClock* virtualClock = nullptr;
   int64_t clockStartMs = 0;
@@ -66,8 +67,8 @@ struct ClientApp::Impl {
 
   ~Impl() {
     HostSession::connection = nullptr;
-    HostRequests::onSent = nullptr;
-    HostDispatcher::onDispatched = nullptr;
+    HostHooks::table().requestSent = nullptr;
+    HostHooks::table().messageDispatched = nullptr;
     if (connection) connection->close();
     if (server) server->stop();
     HostFont::useMetrics(nullptr);
@@ -110,7 +111,8 @@ std::string randomPassword() {
 }  // namespace
 
 // [SECTION] Set-up
-bool ClientApp::setUp(std::string& error) {
+// The renderer (a window, or headless on a virtual clock) and the trace in front of it.
+bool ClientApp::setUpBackend(std::string& error) {
   Impl& s = *impl_;
   HostLog::debugEnabled = options_.debug;
   HostCanvas::setSize(options_.width, options_.height);
@@ -146,22 +148,20 @@ bool ClientApp::setUp(std::string& error) {
     }
     s.trace = std::make_unique<TraceBackend>(s.sdl.get(), s.traceFile);
     backend = s.trace.get();
-    HostRequests::onSent = [t = s.trace.get()](const HostMessage& m) {
-      if (m.command() == HostCmd::LOGIN)
-        t->sentRedacted(m.command());
-      else
-        t->sent(m.command(), m.payload());
-    };
   }
   s.g = std::make_unique<HostGraphics>(*backend);
+  return true;
+}
 
+// The layer, the item data and the travel engine's map graph, from the same content the dev server plays.
+void ClientApp::setUpContent() {
+  Impl& s = *impl_;
   const std::string contentDir = TORVANE_SERVER_CONTENT_DIR;
   HostItemTemplates::loadFile(contentDir + "/items.json");
   HostCanvas::panel = &s.panel;
   Wiring::install();
   // The server list reads the built-in list and loads the texts in its language.
   HostServerList::start();
-  // The travel engine's map graph comes from the same map data the dev server plays.
   if (std::ifstream maps(contentDir + "/maps.json", std::ios::binary); maps) {
     std::stringstream ss;
     ss << maps.rdbuf();
@@ -172,94 +172,77 @@ bool ClientApp::setUp(std::string& error) {
   }
   HostGameMessages::registerHandlers();
   if (s.trace) {
-    auto previous = HostDispatcher::onDispatched;
-    HostDispatcher::onDispatched = [t = s.trace.get(), previous](int8_t cmd, size_t len) {
+    HostHooks& hooks = HostHooks::table();
+    hooks.requestSent = [t = s.trace.get()](const HostMessage& m) {
+      if (m.command() == HostCmd::LOGIN) t->sentRedacted(m.command());
+      else t->sent(m.command(), m.payload());
+    };
+    hooks.messageDispatched = [t = s.trace.get(), previous = hooks.messageDispatched](int8_t cmd, size_t len) {
       t->received(cmd, len);
       if (previous) previous(cmd, len);
     };
   }
+}
 
-  // The game server: the one given, or the embedded dev server on a free loopback port.
-  s.account = options_.account;
-  s.password = options_.password;
-  if (options_.server.empty()) {
-    std::string contentError;
-    auto content = ServerContent::load(TORVANE_SERVER_CONTENT_DIR, contentError);
-    if (!content) {
-      error = "dev server content not loaded: " + contentError;
-      return false;
-    }
-    if (!ServerPassword::init()) {
-      error = "libsodium cannot start";
-      return false;
-    }
-    ServerOptions so;
-    so.threads = 1;
-    // The built-in server list names port 14445; when another program holds it, any free port does.
-    so.port = 14445;
-    if (s.password.empty()) s.password = randomPassword();
-    std::string hash = ServerPassword::hash(s.password, ServerPassword::Strength::Interactive);
-    s.server = std::make_unique<GameServer>(*content, so);
+// The dev game server on loopback, with a password made for this run.
+bool ClientApp::startEmbeddedServer(std::string& error) {
+  Impl& s = *impl_;
+  std::string contentError;
+  auto content = ServerContent::load(TORVANE_SERVER_CONTENT_DIR, contentError);
+  if (!content) {
+    error = "dev server content not loaded: " + contentError;
+    return false;
+  }
+  if (!ServerPassword::init()) {
+    error = "libsodium cannot start";
+    return false;
+  }
+  ServerOptions so;
+  so.threads = 1;
+  // The built-in server list names port 14445; when another program holds it, any free port does.
+  so.port = 14445;
+  if (s.password.empty()) s.password = randomPassword();
+  std::string hash = ServerPassword::hash(s.password, ServerPassword::Strength::Interactive);
+  s.server = std::make_unique<GameServer>(*content, so);
+  s.server->world().setSettingPasswordHash(hash);
+  if (!s.server->start(error)) {
+    HostLog::info("port 14445 busy (" + error + "), the dev server takes a free one");
+    so.port = 0;
+    s.server = std::make_unique<GameServer>(std::move(*content), so);
     s.server->world().setSettingPasswordHash(hash);
-    if (!s.server->start(error)) {
-      HostLog::info("port 14445 busy (" + error + "), the dev server takes a free one");
-      so.port = 0;
-      s.server = std::make_unique<GameServer>(std::move(*content), so);
-      s.server->world().setSettingPasswordHash(hash);
-      if (!s.server->start(error)) return false;
-    }
-    s.host = "127.0.0.1";
-    s.port = s.server->port();
-  } else if (!parseHostPort(options_.server, s.host, s.port)) {
+    if (!s.server->start(error)) return false;
+  }
+  return true;
+}
+
+// The connection and the host's session flow over it, toward the given server or the embedded one.
+bool ClientApp::connect(std::string& error) {
+  Impl& s = *impl_;
+  std::string host;
+  uint16_t port = 0;
+  if (s.server) {
+    host = "127.0.0.1";
+    port = s.server->port();
+  } else if (!parseHostPort(options_.server, host, port)) {
     error = "--server wants HOST:PORT, got '" + options_.server + "'";
     return false;
   }
-
   HostTcpOptions to;
   to.autoReconnect = true;
   s.connection = std::make_unique<HostTcpConnection>(to);
-  HostSession::connection = s.connection.get();
-  s.connection->onConnected = [this] {
-    HostLog::info("connected to " + impl_->host + ":" + std::to_string(impl_->port));
-    HostCanvas::closeDialog();
-    HostSplashScreen::gI().status = HostTexts::get(HostTextId::PLEASEWAIT);
-    HostGameMessages::sendLogin(impl_->account, impl_->password);
-  };
-  // A lost connection is told to the player, who is taken back to the server list; the connection
-  // retries by itself with its backoff, and the login button tries at once.
-  s.connection->onLost = [](const std::string& reason) {
-    HostLog::warn("connection lost: " + reason);
-    HostGameMessages::loggedIn = false;
-    HostServerListScreen& list = HostServerListScreen::gI();
-    list.status = HostTexts::get(HostTextId::LOST_CONNECTION);
-    if (HostCanvas::currentScreen != &list) list.switchToMe();
-    HostCanvas::showOkDialog(HostTexts::get(HostTextId::LOST_CONNECTION));
-  };
-  HostGameMessages::onMapEntered = [] {
-    HostServerListScreen::gI().status.clear();
-    if (HostCanvas::currentScreen != HostGameScreen::instance) HostGameScreen::gI().switchToMe();
-  };
-  HostGameMessages::onLoginRefused = [](const std::string& text) { HostCanvas::showOkDialog(text); };
-  HostServerListScreen::onLogin = [this] {
-    HostServerListScreen::gI().status = HostTexts::get(HostTextId::CONNECTING);
-    impl_->connection->reconnect();
-  };
-  HostServerListScreen::onChooseServer = [] { ServerScr::gI().switchToMe(); };
-  // A server chosen in the chooser: connect there (the list screen shows the attempt).
-  HostServerList::onSelectServer = [this] {
-    size_t i = static_cast<size_t>(HostServerList::selectedIndex);
-    if (i >= HostServerList::addresses.size() || i >= HostServerList::ports.size()) return;
-    impl_->host = HostServerList::addresses[i];
-    impl_->port = static_cast<uint16_t>(HostServerList::ports[i]);
-    HostServerListScreen::gI().status = HostTexts::get(HostTextId::CONNECTING);
-    impl_->connection->close();
-    impl_->connection->connect(impl_->host, impl_->port);
-  };
-  HostGameScreen::gI();
-  HostServerListScreen::gI();
-  HostSplashScreen::gI().status = HostTexts::get(HostTextId::CONNECTING);
-  HostSplashScreen::gI().switchToMe();
-  s.connection->connect(s.host, s.port);
+  s.session = std::make_unique<HostSessionFlow>(*s.connection, s.account, s.password);
+  s.session->start(host, port);
+  return true;
+}
+
+bool ClientApp::setUp(std::string& error) {
+  Impl& s = *impl_;
+  if (!setUpBackend(error)) return false;
+  setUpContent();
+  s.account = options_.account;
+  s.password = options_.password;
+  if (options_.server.empty() && !startEmbeddedServer(error)) return false;
+  if (!connect(error)) return false;
   if (options_.headless && !waitForLogin(error)) return false;
   return true;
 }
@@ -271,14 +254,19 @@ bool ClientApp::waitForLogin(std::string& error) {
   for (int waited = 0; waited < 15000; ++waited) {
     s.connection->update();
     HostDispatcher::dispatchPending();
-    if (HostGameMessages::loggedIn && HostCanvas::currentScreen == HostGameScreen::instance) return true;
-    if (!HostGameMessages::loginError.empty()) {
-      error = "login refused: " + HostGameMessages::loginError;
-      return false;
+    std::string reason;
+    switch (HostSessionFlow::loginState(reason)) {
+      case HostSessionFlow::Login::Done:
+        return true;
+      case HostSessionFlow::Login::Refused:
+        error = "login refused: " + reason;
+        return false;
+      case HostSessionFlow::Login::Waiting:
+        break;
     }
     SDL_Delay(1);
   }
-  error = "no login reply from " + s.host + ":" + std::to_string(s.port) + " within 15 s";
+  error = "no login reply from " + s.session->host() + ":" + std::to_string(s.session->port()) + " within 15 s";
   return false;
 }
 

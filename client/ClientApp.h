@@ -51,6 +51,10 @@ public:
 private:
   struct Impl;
   bool setUp(std::string& error);
+  bool setUpBackend(std::string& error);
+  void setUpContent();
+  bool startEmbeddedServer(std::string& error);
+  bool connect(std::string& error);
   bool waitForLogin(std::string& error);
   void pumpEvents();
   ClientOptions options_;

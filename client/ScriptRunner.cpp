@@ -1,20 +1,21 @@
 // Script execution.
 #include "client/ScriptRunner.h"
 
+#include "host/HostHooks.h"
 #include "host/input/HostCanvas.h"
 #include "host/input/HostInput.h"
 #include "host/input/HostPlatform.h"
 #include "host/net/HostDispatcher.h"
 
 ScriptRunner::ScriptRunner(ClientDriver& driver) : driver_(driver), dispatched_(256, 0) {
-  previousObserver_ = HostDispatcher::onDispatched;
-  HostDispatcher::onDispatched = [this](int8_t cmd, size_t len) {
+  previousObserver_ = HostHooks::table().messageDispatched;
+  HostHooks::table().messageDispatched = [this](int8_t cmd, size_t len) {
     ++dispatched_[static_cast<size_t>(cmd + 128)];
     if (previousObserver_) previousObserver_(cmd, len);
   };
 }
 
-ScriptRunner::~ScriptRunner() { HostDispatcher::onDispatched = previousObserver_; }
+ScriptRunner::~ScriptRunner() { HostHooks::table().messageDispatched = previousObserver_; }
 
 void ScriptRunner::frame() {
   PlatformInput::primaryButtonHeld = HostCanvas::pointerDown;

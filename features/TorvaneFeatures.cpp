@@ -295,7 +295,7 @@ void TorvaneFeatures::updateScroll(int x, int y, int w, int h, int contentH) {
 
   if (inside && HostCanvas::wheelDelta != 0) {
     scrollY -= HostCanvas::wheelDelta * 8;
-    HostCanvas::wheelDelta = 0;
+    HostCanvas::consumeWheel();
   }
 
   bool desktop = HostPlatform::isDesktop;

@@ -17,7 +17,7 @@ inline void installMapTransHandler(HostPanel& panel) {
     HostMapTravel::storeMapTransList(msg);
     AutoXmap::ShowPanelMapTrans();
   });
-  HostHooks::selectMapTrans = [](int selected) { AutoXmap::SelectMapTrans(selected); };
+  HostHooks::table().selectMapTrans = [](int selected) { AutoXmap::SelectMapTrans(selected); };
   panel.onUpdate = [&panel, previous = panel.onUpdate](HostPanel::Page page) {
     if (!HostAutoMenu::updatePage(panel, page) && previous) previous(page);
   };

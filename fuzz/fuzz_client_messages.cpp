@@ -17,19 +17,17 @@
 #include "resources/mResources.h"
 #include "screens/ClanMessage.h"
 #include "screens/ClanPanelPage.h"
+#include "features/FeatureHooks.h"
 #include "screens/ScreenDecoders.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzHost& host = FuzzHost::get();
   static const bool registered = [] {
     mResources::loadLanguague(0);
-    TorvaneFeatures::registerHandlers();
+    FeatureHooks::install(HostHooks::table());
     ScreenDecoders::registerHandlers();
     installMapTransHandler(fuzzPanel());
     ClanPanelPage::install(fuzzPanel());
-    HostHooks::updatePointer = [] { return TorvaneFeatures::updatePointer(); };
-    HostHooks::paintOverlay = [](HostGraphics& g) { TorvaneFeatures::paintOverlay(g); };
-    HostHooks::gameScreenPaintEnd = [](HostGraphics& g) { TorvaneFeatures::paint(g); };
     return true;
   }();
   (void)registered;

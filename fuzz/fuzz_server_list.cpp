@@ -10,6 +10,7 @@
 #include <string>
 
 #include "fuzz/FuzzSupport.h"
+#include "host/HostHooks.h"
 #include "host/game/HostServerList.h"
 #include "host/platform/HostRecordStore.h"
 #include "host/text/HostText.h"
@@ -31,8 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const fs::path dir = [] {
     fuzzQuiet();
     HostServerList::builtInList = "Torvane:127.0.0.1:14445:0,0,0";
-    HostServerList::loadLanguage = [](int8_t) {};
-    HostServerList::currentLanguage = [] { return int8_t{0}; };
+    HostHooks::table().loadLanguage = [](int8_t) {};
+    HostHooks::table().currentLanguage = [] { return int8_t{0}; };
     fs::path made = folder();  // made before the clean-up is registered, so it outlives it
     std::atexit([] {
       std::error_code ignored;

@@ -7,7 +7,7 @@
 void mResources::loadLanguague(int8_t newLanguage) {
   language = newLanguage;
   T1::load();
-  HostCanvas::resourcesLoaded = true;
+  HostCanvas::markResourcesLoaded();
 }
 
 std::string mResources::hostText(HostTextId id) {

@@ -39,7 +39,7 @@ class mResources {
   // Records the language number, loads the table (T1::load) and tells the host the texts are ready.
   // There is one Vietnamese table: every language number loads the same texts.
   static void loadLanguague(int8_t newLanguage);
-  // The host's own captions from the table (install as HostTexts::lookup); empty before the first load,
+  // The host's own captions from the table (install as the hostText hook); empty before the first load,
   // so the host keeps its built-in texts until then.
   static std::string hostText(HostTextId id);
 

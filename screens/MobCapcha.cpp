@@ -52,7 +52,7 @@ void MobCapcha::paint(HostGraphics& g, int x, int y) {
     smoke.frameTicks = 10;
     smoke.dir = -1;
     HostEffects::add(smoke);
-    HostGameScreen::captchaMob = false;
+    HostGameScreen::endCaptcha();
     cmtoX = -camX;
     cmtoY = -camY;
   }

@@ -40,12 +40,12 @@ void MsgDlg::setInfo(const std::string& text) { layout(text); }
 
 void MsgDlg::pleasewait() {
   setInfo(mResources::PLEASEWAIT, nullptr, nullptr, nullptr);
-  HostCanvas::currentDialog = this;
+  HostCanvas::openDialog(this);
   time = HostClock::nowMillis() + 5000;
 }
 
 void MsgDlg::show() {
-  HostCanvas::currentDialog = this;
+  HostCanvas::openDialog(this);
   time = -1;
 }
 

@@ -17,45 +17,51 @@
 #include "screens/MsgDlg.h"
 #include "screens/PopUpYesNo.h"
 #include "screens/ScreenDecoders.h"
+#include "screens/ServerScr.h"
 #include "screens/SmallImageCache.h"
 
 namespace {
 std::unique_ptr<MsgDlg> gDialog;  // the host's one message dialog, made at install
 }  // namespace
 
-void ScreenHooks::install() {
+void ScreenHooks::install(HostHooks& hooks) {
   gDialog = std::make_unique<MsgDlg>();
-  HostCanvas::messageDialog = gDialog.get();
-  HostHooks::makeYesNoPopup = [] { return std::make_shared<PopUpYesNo>(); };
-  HostHooks::mapKey = [](int key) { return MyKeyMap::map(key); };
+  HostCanvas::useMessageDialog(gDialog.get());
+  hooks.makeYesNoPopup = [] { return std::make_shared<PopUpYesNo>(); };
+  hooks.mapKey = [](int key) { return MyKeyMap::map(key); };
   MobCapcha::init();
-  HostHooks::captchaPaint = MobCapcha::paint;
-  HostSmallImage::drawHook = SmallImageCache::draw;
-  HostTexts::lookup = mResources::hostText;
+  hooks.captchaPaint = MobCapcha::paint;
+  // The creature swoops on the server's attack step and bursts when the captcha is solved.
+  hooks.captchaAttack = [] { MobCapcha::isAttack = true; };
+  hooks.captchaSolved = [] { MobCapcha::explode = true; };
+  hooks.openServerChooser = [] { ServerScr::gI().switchToMe(); };
+  hooks.smallImageDraw = SmallImageCache::draw;
+  hooks.hostText = mResources::hostText;
 
-  HostServerList::builtInList = Management::IpServer;
-  HostServerList::webLink = Management::LinkWeb;
-  HostServerList::loadLanguage = mResources::loadLanguague;
-  HostServerList::currentLanguage = [] { return mResources::language; };
+  HostServerList::useBuiltInList(Management::IpServer, Management::LinkWeb);
+  hooks.loadLanguage = mResources::loadLanguague;
+  hooks.currentLanguage = [] { return mResources::language; };
 
-  HostEntry::isGameTab = [] { return Management::tab == TabType::Tab1; };
-  HostEntry::resetTab = [] { Management::tab = TabType::Tab1; };
+  hooks.isGameTab = [] { return Management::tab == TabType::Tab1; };
+  hooks.resetTab = [] { Management::tab = TabType::Tab1; };
 
   ScreenDecoders::registerHandlers();
   if (HostCanvas::panel) ClanPanelPage::install(*HostCanvas::panel);
 }
 
-void ScreenHooks::uninstall() {
-  if (HostCanvas::currentDialog == gDialog.get()) HostCanvas::currentDialog = nullptr;
-  if (HostCanvas::messageDialog == gDialog.get()) HostCanvas::messageDialog = nullptr;
+void ScreenHooks::uninstall(HostHooks& hooks) {
+  HostCanvas::forgetDialog(gDialog.get());
   gDialog.reset();
-  HostHooks::makeYesNoPopup = nullptr;
-  HostHooks::mapKey = nullptr;
-  HostHooks::captchaPaint = nullptr;
-  HostSmallImage::drawHook = nullptr;
-  HostTexts::lookup = nullptr;
-  HostServerList::loadLanguage = nullptr;
-  HostServerList::currentLanguage = nullptr;
-  HostEntry::isGameTab = nullptr;
-  HostEntry::resetTab = nullptr;
+  hooks.makeYesNoPopup = nullptr;
+  hooks.mapKey = nullptr;
+  hooks.captchaPaint = nullptr;
+  hooks.captchaAttack = nullptr;
+  hooks.captchaSolved = nullptr;
+  hooks.openServerChooser = nullptr;
+  hooks.smallImageDraw = nullptr;
+  hooks.hostText = nullptr;
+  hooks.loadLanguage = nullptr;
+  hooks.currentLanguage = nullptr;
+  hooks.isGameTab = nullptr;
+  hooks.resetTab = nullptr;
 }

@@ -17,10 +17,9 @@ constexpr int ACT_GLOBAL = 97, ACT_VIETNAM = 98, ACT_SELECTED = 99;
 
 ServerScr::ServerScr() {
   int bg = static_cast<int>(HostClock::nowMillis() % 9);
-  HostTileMap::backgroundId = (bg == 5 || bg == 6) ? 4 : bg;
+  HostTileMap::setBackground((bg == 5 || bg == 6) ? 4 : bg);
   HostGameScreen::loadCamera(true, -1, -1);
-  HostGameScreen::cameraX = 100;
-  HostGameScreen::cameraY = 200;
+  HostGameScreen::setCamera(100, 200);
 }
 
 ServerScr& ServerScr::gI() {
@@ -60,8 +59,8 @@ void ServerScr::sort() {
 }
 
 void ServerScr::update() {
-  HostGameScreen::cameraX += 1;
-  if (HostGameScreen::cameraX > 3 * HostCanvas::width + 100) HostGameScreen::cameraX = 100;
+  HostGameScreen::panCamera(1);
+  if (HostGameScreen::cameraX > 3 * HostCanvas::width + 100) HostGameScreen::setCamera(100, HostGameScreen::cameraY);
   // By index: performing an entry may leave the screen, and the grid must not be walked stale.
   for (int i = 0; i < vecServer.size(); ++i) {
     HostCommandPtr c = vecServer.elementAt(i);
@@ -138,12 +137,12 @@ void ServerScr::perform(int idAction, int) {
       return;
     case ACT_SELECTED:
       HostSession::clearSendingMessages();
-      HostServerList::selectedIndex = mainSelect;
+      HostServerList::choose(mainSelect);
       select();
       return;
     default:
       HostSession::clearSendingMessages();
-      HostServerList::selectedIndex = idAction - icmd;
+      HostServerList::choose(idAction - icmd);
       select();
       return;
   }

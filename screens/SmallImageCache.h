@@ -1,4 +1,4 @@
-// SmallImageCache: the client's small-image cache behind HostSmallImage::drawHook; one Small per id.
+// SmallImageCache: the client's small-image cache behind the smallImageDraw hook; one Small per id.
 #pragma once
 
 #include <memory>

@@ -78,7 +78,7 @@ void TransportScr::update() {
     currSpeed += 2;
   else if (!isSpeed)
     currSpeed = maxTime != 0 ? ((w / 2) * time) / maxTime : 0;
-  HostDispatcher::readingPaused = false;
+  HostDispatcher::resumeReading();
   if (type == 1)
     cmx = 0;
   else

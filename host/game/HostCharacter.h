@@ -45,7 +45,18 @@ public:
   bool isAtOfflineEntry() const;
   bool isAtOnlineEntry() const;
 
-  static inline bool isLoadingMap = false;   // set while a map change is in progress
+  static inline bool isLoadingMap = false;   // set while a map change is in progress; cleared by finishMapLoad
+
+  // The map change is over (its information arrived or was rebuilt): input and travel go on.
+  static void finishMapLoad() { isLoadingMap = false; }
+  // Puts the player's character at map x (its next movement report tells the server); no-op before login.
+  static void placeMeAt(int x) {
+    if (HostCharacter* c = me()) c->x = x;
+  }
+  // The NPC that the player's character talks to next (nullptr: none); no-op before login.
+  static void focusNpc(HostNpc* npc) {
+    if (HostCharacter* c = me()) c->npcFocus = npc;
+  }
 
 private:
   static inline std::unique_ptr<HostCharacter> myChar;

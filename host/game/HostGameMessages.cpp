@@ -1,6 +1,7 @@
 // Decoders of the game server's own messages.
 #include "host/game/HostGameMessages.h"
 
+#include "host/HostHooks.h"
 #include "host/game/HostCharacter.h"
 #include "host/game/HostGameScreen.h"
 #include "host/game/HostTileMap.h"
@@ -256,12 +257,12 @@ void HostGameMessages::onCaptcha(HostMessage& msg) {
       break;
     }
     case 1:
-      if (HostGameScreen::captchaMob && onCaptchaAttack) onCaptchaAttack();
+      if (HostGameScreen::captchaMob && HostHooks::table().captchaAttack) HostHooks::table().captchaAttack();
       break;
     case 2:
       if (!HostGameScreen::captchaMob) break;
-      if (onCaptchaSolved)
-        onCaptchaSolved();
+      if (HostHooks::table().captchaSolved)
+        HostHooks::table().captchaSolved();
       else
         HostGameScreen::captchaMob = false;
       break;

@@ -46,10 +46,6 @@ class HostGameMessages {
   // Runs after a map has been entered (the game screen is shown by the client).
   static inline std::function<void()> onMapEntered;
   static inline std::function<void(const std::string&)> onLoginRefused;
-  // The captcha creature's attack and burst (set by the client to the creature's flags). Without a
-  // burst handler a solved captcha simply stops being shown.
-  static inline std::function<void()> onCaptchaAttack;
-  static inline std::function<void()> onCaptchaSolved;
   static inline bool lastControlOk = false;  // the last dev control answer
   static inline std::string lastControlReply;
 };

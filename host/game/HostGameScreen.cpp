@@ -31,8 +31,8 @@ void HostGameScreen::loadImages() {
 }
 
 void HostGameScreen::startYesNoPopup(const std::string& info, HostCommandPtr yes, HostCommandPtr no) {
-  if (!HostHooks::makeYesNoPopup) return;
-  yesNoPopup = HostHooks::makeYesNoPopup();
+  if (!HostHooks::table().makeYesNoPopup) return;
+  yesNoPopup = HostHooks::table().makeYesNoPopup();
   if (yesNoPopup) yesNoPopup->setPopUp(info, std::move(yes), std::move(no));
 }
 
@@ -57,11 +57,11 @@ void HostGameScreen::update() {
   if (auto popup = yesNoPopup) popup->update();
   HostTaskRunner::pump();
   if (HostModTools::updateSwitch) {
-    if (HostHooks::travelUpdate) HostHooks::travelUpdate();
+    if (HostHooks::table().travelUpdate) HostHooks::table().travelUpdate();
     HostModTools::update();
   }
-  bool journey = HostHooks::isJourneyRunning && HostHooks::isJourneyRunning();
-  if (!journey && HostHooks::hunterUpdate) HostHooks::hunterUpdate();
+  bool journey = HostHooks::table().isJourneyRunning && HostHooks::table().isJourneyRunning();
+  if (!journey && HostHooks::table().hunterUpdate) HostHooks::table().hunterUpdate();
   HostEffects::update();
   HostChatFieldView::update();
   HostPlayerControl::update();
@@ -91,12 +91,12 @@ void HostGameScreen::paint(HostGraphics& g) {
   HostWorldView::paint(g);
   HostGameHud::paint(g);
   HostModTools::paint(g);
-  if (captchaMob && HostHooks::captchaPaint) {
+  if (captchaMob && HostHooks::table().captchaPaint) {
     HostCharacter* me = HostCharacter::me();
-    HostHooks::captchaPaint(g, me ? me->x : 0, me ? me->y : 0);
+    HostHooks::table().captchaPaint(g, me ? me->x : 0, me ? me->y : 0);
   }
   HostWorldView::paintEffects(g);
-  if (HostHooks::gameScreenPaintEnd) HostHooks::gameScreenPaintEnd(g);
+  if (HostHooks::table().gameScreenPaintEnd) HostHooks::table().gameScreenPaintEnd(g);
   HostChatFieldView::paint(g);
 }
 

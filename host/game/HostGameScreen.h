@@ -58,6 +58,14 @@ public:
   static void startYesNoPopup(const std::string& info, HostCommandPtr yes, HostCommandPtr no);
   // Puts the camera on (x, y), or on the player's character for -1; full = no easing.
   static void loadCamera(bool full, int x, int y);
+  // Places the camera's top-left at map (x, y) at once, without following the character.
+  static void setCamera(int x, int y) { cameraX = x, cameraY = y; }
+  // Moves the camera by dx map px (a screen that pans the world behind it).
+  static void panCamera(int dx) { cameraX += dx; }
+  // The toolkit's automatic play goes on (after a trip that stopped it).
+  static void resumeAutoPlay() { isAutoPlay = true; }
+  // The captcha creature has left: no captcha is shown any more.
+  static void endCaptcha() { captchaMob = false; }
 
   static inline std::shared_ptr<HostYesNoPopup> yesNoPopup;
   static inline bool captchaMob = false;       // a captcha creature is shown

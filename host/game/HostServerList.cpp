@@ -4,6 +4,7 @@
 #include <charconv>
 #include <optional>
 
+#include "host/HostHooks.h"
 #include "host/input/HostCanvas.h"
 #include "host/platform/HostRecordStore.h"
 #include "host/text/HostText.h"
@@ -22,7 +23,7 @@ std::optional<int> parseInt(std::string_view text, int lo, int hi) {
 }
 
 void loadTexts(int8_t language) {
-  if (HostServerList::loadLanguage) HostServerList::loadLanguage(language);
+  if (HostHooks::table().loadLanguage) HostHooks::table().loadLanguage(language);
 }
 
 }  // namespace
@@ -105,6 +106,6 @@ void HostServerList::selectServer() {
   size_t i = static_cast<size_t>(selectedIndex);
   HostCanvas::showWaitDialog(HostTexts::get(HostTextId::CONNECTING));
   HostRecordStore::put(kSelectKey, std::to_string(selectedIndex));
-  if (!currentLanguage || currentLanguage() != languages[i]) loadTexts(languages[i]);
+  if (!HostHooks::table().currentLanguage || HostHooks::table().currentLanguage() != languages[i]) loadTexts(languages[i]);
   if (onSelectServer) onSelectServer();
 }

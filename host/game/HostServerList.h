@@ -52,13 +52,17 @@ class HostServerList {
   // when the server's language differs from the loaded one, then connects (onSelectServer). An index
   // outside the list is logged and nothing happens.
   static void selectServer();
+  // The build's own server list and web link, which start() reads when no list is saved.
+  static void useBuiltInList(std::string list, std::string link) {
+    builtInList = std::move(list);
+    webLink = std::move(link);
+  }
+  // Makes index the chosen server (selectServer then acts on it).
+  static void choose(int index) { selectedIndex = index; }
   static bool hasSelection() { return selectedIndex >= 0 && selectedIndex < static_cast<int>(names.size()); }
 
   // Installed by the client: closes the current connection and connects to the selected server.
   static inline std::function<void()> onSelectServer;
-  // Installed by the client: the text table's loader and its current language number.
-  static inline std::function<void(int8_t)> loadLanguage;
-  static inline std::function<int8_t()> currentLanguage;
 };
 
 class HostSettings {

@@ -28,7 +28,9 @@ public:
   static inline std::string mapName;
   static inline int pixelWidth = 0;       // px
   static inline int pixelHeight = 0;      // px
-  static inline int backgroundId = 0;
+  static inline int backgroundId = 0;     // set by the map information or setBackground
+  // The world background to paint behind screens that show no map.
+  static void setBackground(int id) { backgroundId = id; }
   static inline std::vector<HostWaypoint> waypoints;
   // Tile flags, row-major, tmw x tmh tiles.
   static inline int tmw = 0, tmh = 0;

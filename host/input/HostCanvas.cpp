@@ -113,8 +113,8 @@ void HostCanvas::pressKey(int code) {
   // Desktop builds scroll lists with their own slots for the arrow keys.
   if (HostPlatform::isDesktop && code == HostKey::CODE_UP) setSlot(HostKey::SLOT_DESKTOP_UP, true);
   if (HostPlatform::isDesktop && code == HostKey::CODE_DOWN) setSlot(HostKey::SLOT_DESKTOP_DOWN, true);
-  if (HostHooks::gameKey && currentScreen == HostGameScreen::instance && currentScreen && !currentDialog)
-    HostHooks::gameKey(code);
+  if (HostHooks::table().gameKey && currentScreen == HostGameScreen::instance && currentScreen && !currentDialog)
+    HostHooks::table().gameKey(code);
 }
 
 void HostCanvas::releaseKey(int code) {
@@ -205,6 +205,12 @@ void HostCanvas::showWaitDialog(const std::string& text) {
 
 void HostCanvas::closeDialog() { currentDialog = nullptr; }
 
+void HostCanvas::forgetDialog(HostDialog* d) {
+  if (!d) return;
+  if (currentDialog == d) currentDialog = nullptr;
+  if (messageDialog && static_cast<HostDialog*>(messageDialog) == d) messageDialog = nullptr;
+}
+
 void HostCanvas::paintWaitSpinner(HostGraphics& g, int x, int y) {
   // Eight dots around a circle; the bright one goes round once every 16 frames.
   static constexpr int dx[8] = {0, 7, 10, 7, 0, -7, -10, -7};
@@ -240,7 +246,7 @@ void HostCanvas::update() {
   bool notice = HostChatPopup::serverNotice != nullptr;
 
   inputTakenByHub = false;
-  if (!panelShown && !notice && HostHooks::updatePointer) inputTakenByHub = HostHooks::updatePointer();
+  if (!panelShown && !notice && HostHooks::table().updatePointer) inputTakenByHub = HostHooks::table().updatePointer();
   if (inputTakenByHub) {
     pointerJustReleased = false;
     pointerJustPressed = false;
@@ -256,7 +262,7 @@ void HostCanvas::update() {
 void HostCanvas::paint(HostGraphics& g) {
   g.beginFrame(width, height);
   if (currentScreen) currentScreen->paint(g);
-  if (HostHooks::paintOverlay) HostHooks::paintOverlay(g);
+  if (HostHooks::table().paintOverlay) HostHooks::table().paintOverlay(g);
   if (auto popup = HostGameScreen::yesNoPopup; popup && currentScreen == HostGameScreen::instance) popup->paint(g);
   if (panel) panel->paint(g);
   HostInfo::paint(g);

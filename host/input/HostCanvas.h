@@ -45,6 +45,8 @@ public:
   static inline HostScreen* serverListScreen = nullptr;
   static inline bool resourcesLoaded = false;            // the text table has been loaded
   static void setSize(int w, int h);
+  // The text table has been loaded (screens that wait for it may paint their texts).
+  static void markResourcesLoaded() { resourcesLoaded = true; }
 
   // [SECTION] Pointer and keys
   static inline int pointerX = 0, pointerY = 0;          // last press, drag or release position
@@ -62,6 +64,8 @@ public:
   // Pointer down or just released, at a point of the closed rectangle (both edges inside).
   static bool isPointerHeldIn(int x, int y, int w, int h);
   static void clearAllPointerEvents();
+  // The wheel steps of this frame are used up: nothing after the caller scrolls with them.
+  static void consumeWheel() { wheelDelta = 0; }
   static void clearKeyHold();
   static void clearKeyPressed();
   // Presses the key with this client key code, as if typed.
@@ -85,6 +89,12 @@ public:
   static void showYesNoDialog(const std::string& text, HostCommandPtr yes, HostCommandPtr no);
   static void showWaitDialog(const std::string& text);
   static void closeDialog();
+  // Makes d the current dialog (it takes the input and is painted last).
+  static void openDialog(HostDialog* d) { currentDialog = d; }
+  // The dialog that OK, wait and yes/no dialogs are shown in (nullptr: the host's fallback).
+  static void useMessageDialog(HostMessageDialog* d) { messageDialog = d; }
+  // Forgets d wherever the canvas holds it (its owner is going away).
+  static void forgetDialog(HostDialog* d);
   static void paintWaitSpinner(HostGraphics& g, int x, int y);
   static void paintWorldBackground(HostGraphics& g);
 

@@ -13,14 +13,14 @@ public:
 
   // Key down: the mapped code goes to the key-pressed handler; 0 is dropped. Returns the code sent.
   static int keyDown(int platformKey, bool shiftHeld) {
-    int code = HostHooks::mapKey ? HostHooks::mapKey(platformKey) : 0;
+    int code = HostHooks::table().mapKey ? HostHooks::table().mapKey(platformKey) : 0;
     if (shiftHeld && platformKey == KEY_MINUS) code = 95;   // '_'
     if (shiftHeld && platformKey == KEY_2) code = 64;       // '@'
     if (code != 0) HostCanvas::pressKey(code);
     return code;
   }
   static int keyUp(int platformKey) {
-    int code = HostHooks::mapKey ? HostHooks::mapKey(platformKey) : 0;
+    int code = HostHooks::table().mapKey ? HostHooks::table().mapKey(platformKey) : 0;
     if (code != 0) HostCanvas::releaseKey(code);
     return code;
   }

@@ -5,6 +5,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "host/HostHooks.h"
 #include "host/util/HostLog.h"
 
 namespace {
@@ -35,7 +36,7 @@ void HostDispatcher::registerFailureHandler(int8_t cmd, std::function<void()> on
 }
 
 void HostDispatcher::dispatch(HostMessage& msg) {
-  if (onDispatched) onDispatched(msg.command(), msg.payload().size());
+  if (auto& seen = HostHooks::table().messageDispatched) seen(msg.command(), msg.payload().size());
   auto it = handlers().find(msg.command());
   if (it == handlers().end()) {
     HostLog::out("no handler for message " + std::to_string(msg.command()));

@@ -39,12 +39,13 @@ class HostDispatcher {
   static void loadCurrentMap(int effect);
 
   static inline bool readingPaused = false;  // set by screens that hold messages back; read by dispatchPending
+  // Queued messages are dispatched again from the next frame on.
+  static void resumeReading() { readingPaused = false; }
   // Bounds of the inbound queue, read by enqueue on the network thread; set before connecting. A burst
   // of the game (a map entered, the welfare data) takes a few messages; these are far above any.
   static inline size_t maxPendingMessages = 4096;
   static inline size_t maxPendingBytes = size_t{16} << 20;  // payload bytes
   // Observer of every dispatched message (trace output); may be empty.
-  static inline std::function<void(int8_t cmd, size_t len)> onDispatched;
   // The game state's map builder, installed by the host game; may be empty.
   static inline std::function<void(int effect)> mapLoader;
 };

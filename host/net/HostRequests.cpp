@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "host/HostHooks.h"
 #include "host/game/HostCharacter.h"
 #include "host/net/HostSession.h"
 #include "host/util/HostLog.h"
@@ -20,7 +21,7 @@ HostRequests& HostRequests::instance() {
 
 void HostRequests::sendFeatureMessage(HostMessagePtr msg) {
   if (!msg) return;
-  if (onSent) onSent(*msg);
+  if (auto& seen = HostHooks::table().requestSent) seen(*msg);
   HostConnection* c = HostSession::connection;
   if (!c) {
     HostLog::warn("message " + std::to_string(msg->command()) + " not sent: no connection");

@@ -30,5 +30,4 @@ class HostRequests {
   void send(HostMessagePtr msg) { sendFeatureMessage(std::move(msg)); }
 
   // Observer of every message sent (trace output); may be empty.
-  static inline std::function<void(const HostMessage&)> onSent;
 };

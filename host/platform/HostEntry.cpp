@@ -1,6 +1,7 @@
 // HostEntry: one running entry, and the game's tab deciding over painting and pointer input.
 #include "host/platform/HostEntry.h"
 
+#include "host/HostHooks.h"
 #include "host/input/HostCanvas.h"
 #include "host/net/HostDispatcher.h"
 #include "host/util/HostLog.h"
@@ -8,7 +9,7 @@
 HostEntry::HostEntry() {
   if (current) {
     HostLog::warn("a second engine entry started; it stays inert");
-    if (resetTab) resetTab();
+    if (const auto& resetTab = HostHooks::table().resetTab) resetTab();
     return;
   }
   current = this;
@@ -49,4 +50,9 @@ bool HostEntry::pointerReleased(int x, int y) {
   if (!active_ || !runsGame()) return false;
   HostCanvas::onPointerReleased(x, y);
   return true;
+}
+
+bool HostEntry::runsGame() {
+  const auto& isGameTab = HostHooks::table().isGameTab;
+  return !isGameTab || isGameTab();
 }

@@ -15,17 +15,13 @@ class HostEntry {
 
   bool isActive() const { return active_; }
   // Whether the game's GUI pass and pointer input run now (the game's scene tab is current).
-  static bool runsGame() { return !isGameTab || isGameTab(); }
+  static bool runsGame();
   // One frame of the canvas: update always, painting only on the game's tab.
   void frame(HostGraphics& g);
   // Pointer events are passed on only on the game's tab; false when dropped.
   bool pointerPressed(int x, int y);
   bool pointerMoved(int x, int y);
   bool pointerReleased(int x, int y);
-
-  // Installed by the client: whether the game's scene tab is current, and making it current.
-  static inline std::function<bool()> isGameTab;
-  static inline std::function<void()> resetTab;
 
   static inline HostEntry* current = nullptr;  // the running entry; set by the first constructor
 

@@ -149,8 +149,8 @@ bool HostAutoMenu::updatePage(HostPanel& panel, HostPanel::Page page) {
   if (page == HostPanel::Page::AutoMenu) {
     activate(entries()[static_cast<size_t>(chosen)]);
   } else {
-    if (HostHooks::selectMapTrans)
-      HostHooks::selectMapTrans(chosen);
+    if (HostHooks::table().selectMapTrans)
+      HostHooks::table().selectMapTrans(chosen);
     else
       HostLog::warn("map-transport choice: no handler installed");
     // The choice starts a journey or a map change; the list has done its work.

@@ -33,8 +33,8 @@ HostCommand& jumpButton(int i) {
 }
 
 void jump(int position) {
-  if (HostHooks::waypointJump)
-    HostHooks::waypointJump(position);
+  if (HostHooks::table().waypointJump)
+    HostHooks::table().waypointJump(position);
   else
     HostLog::warn("waypoint jump: no handler installed");
 }
@@ -59,7 +59,7 @@ void paintBossFrame(HostGraphics& g, int count, int widest) {
 }  // namespace
 
 void HostModTools::update() {
-  if (HostHooks::toolkitUpdate) HostHooks::toolkitUpdate();
+  if (HostHooks::table().toolkitUpdate) HostHooks::table().toolkitUpdate();
 }
 
 void HostModTools::paint(HostGraphics& g) {
@@ -80,7 +80,7 @@ void HostModTools::paint(HostGraphics& g) {
       b.paint(g);
     }
   }
-  if (HostHooks::toolkitPaint) HostHooks::toolkitPaint(g);
+  if (HostHooks::table().toolkitPaint) HostHooks::table().toolkitPaint(g);
 }
 
 HostModTools::Rect HostModTools::bossLineRect(int position, int stringLength) {
@@ -127,13 +127,13 @@ bool HostModTools::onGameKey(int code) {
 void HostModTools::onVipChat(const std::string& line) {
   std::string text = HostText::startsWith(line, "!") ? line.substr(1) : line;
   std::string t = HostText::toLower(HostText::trim(text));
-  if (HostText::contains(t, "boss") && HostText::contains(t, "xuất hiện") && HostHooks::makeBossEntry) {
-    if (HostBossEntryPtr e = HostHooks::makeBossEntry(text)) {
+  if (HostText::contains(t, "boss") && HostText::contains(t, "xuất hiện") && HostHooks::table().makeBossEntry) {
+    if (HostBossEntryPtr e = HostHooks::table().makeBossEntry(text)) {
       bossList.add(std::move(e));
       if (bossList.size() > kBossListBound) bossList.remove(0);
     }
   }
-  if (HostHooks::handleChatVip) HostHooks::handleChatVip(text);
+  if (HostHooks::table().handleChatVip) HostHooks::table().handleChatVip(text);
 }
 
 void HostModTools::goBackCommand() {
@@ -158,7 +158,7 @@ void HostModTools::goBackCommand() {
     requestReturnHome();
   else
     HostLog::warn("go back: no return-home request installed");
-  if (HostHooks::goBack) HostHooks::goBack();
+  if (HostHooks::table().goBack) HostHooks::table().goBack();
 }
 
 void HostModTools::moveTo(int x, int y) {

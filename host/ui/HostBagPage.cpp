@@ -90,16 +90,16 @@ void HostBagPage::run(Command c) {
     case AUTO_USE:
       if (onAutoUse)
         onAutoUse(item);
-      else if (HostHooks::autoUseItem)
-        HostHooks::autoUseItem(*item);
+      else if (HostHooks::table().autoUseItem)
+        HostHooks::table().autoUseItem(*item);
       else
         HostLog::warn("bag: no auto-use handler installed");
       break;
     case AUTO_BUY:
       if (onAutoBuy)
         onAutoBuy(item);
-      else if (HostHooks::autoBuyItem)
-        HostHooks::autoBuyItem(*item);
+      else if (HostHooks::table().autoBuyItem)
+        HostHooks::table().autoBuyItem(*item);
       else
         HostLog::warn("bag: no auto-buy handler installed");
       break;

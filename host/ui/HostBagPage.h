@@ -33,7 +33,7 @@ class HostBagPage {
   static void run(Command c);
   static void closeMenu();
 
-  // "Auto Sử Dụng" and "Auto Mua" of an item; HostHooks::autoUseItem / autoBuyItem when empty.
+  // "Auto Sử Dụng" and "Auto Mua" of an item; the autoUseItem / autoBuyItem hooks when empty.
   static inline std::function<void(const HostItemPtr&)> onAutoUse;
   static inline std::function<void(const HostItemPtr&)> onAutoBuy;
 

@@ -3,11 +3,12 @@
 
 #include <algorithm>
 
+#include "host/HostHooks.h"
 #include "host/draw/HostGraphics.h"
 #include "host/game/HostGameScreen.h"
 
 void HostSmallImage::draw(HostGraphics& g, int iconId, int x, int y, int transform, int anchor) {
-  if (drawHook) {
+  if (const auto& drawHook = HostHooks::table().smallImageDraw) {
     g.noteIcon(iconId, x, y);
     drawHook(g, iconId, x, y, transform, anchor);
     return;

@@ -8,9 +8,8 @@ class HostGraphics;
 
 class HostSmallImage {
  public:
-  // Draws small image iconId; the cache behind it is the host's (or the client's through drawHook).
+  // Draws small image iconId; the cache behind it is the host's (or the layer's, through the smallImageDraw hook).
   static void draw(HostGraphics& g, int iconId, int x, int y, int transform, int anchor);
-  static inline std::function<void(HostGraphics&, int, int, int, int, int)> drawHook;
 };
 
 struct HostEffect {

@@ -1,12 +1,13 @@
 // Info lines and the wait indicator.
 #include "host/ui/HostInfo.h"
 
+#include "host/HostHooks.h"
 #include "host/draw/HostFont.h"
 #include "host/draw/HostGraphics.h"
 #include "host/input/HostCanvas.h"
 
 void HostInfo::addTopInfo(const std::string& text) {
-  if (filter) filter(text);
+  if (auto& filter = HostHooks::table().topInfoFilter) filter(text);
   topInfos.push_back(text);
   while (topInfos.size() > kMaxLines) topInfos.pop_front();
 }

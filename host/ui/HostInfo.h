@@ -17,6 +17,5 @@ public:
 
   static inline bool waitShown = false;
   static inline std::deque<std::string> topInfos;              // newest last; at most kMaxLines
-  static inline std::function<void(const std::string&)> filter;  // installed by the client
   static constexpr size_t kMaxLines = 4;
 };

@@ -1,6 +1,7 @@
 // Splash and server-list screens.
 #include "host/ui/HostLoginScreens.h"
 
+#include "host/HostHooks.h"
 #include "host/draw/HostFont.h"
 #include "host/draw/HostGraphics.h"
 #include "host/game/HostServerList.h"
@@ -66,5 +67,5 @@ void HostServerListScreen::paint(HostGraphics& g) {
 
 void HostServerListScreen::perform(int idAction, int) {
   if (idAction == ACT_LOGIN && onLogin) onLogin();
-  if (idAction == ACT_CHOOSE && onChooseServer) onChooseServer();
+  if (idAction == ACT_CHOOSE && HostHooks::table().openServerChooser) HostHooks::table().openServerChooser();
 }

@@ -26,5 +26,4 @@ public:
 
   std::string status;                          // a line under the server's name ("Mất kết nối …")
   static inline std::function<void()> onLogin;      // connect (again) to the selected server
-  static inline std::function<void()> onChooseServer;  // open the server chooser
 };

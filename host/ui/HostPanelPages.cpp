@@ -28,8 +28,8 @@ void updateMapTrans(HostPanel& panel) {
   if (chosen < 0) return;
   if (P::onMapTransSelect)
     P::onMapTransSelect(chosen);
-  else if (HostHooks::selectMapTrans)
-    HostHooks::selectMapTrans(chosen);
+  else if (HostHooks::table().selectMapTrans)
+    HostHooks::table().selectMapTrans(chosen);
   else
     HostLog::warn("map-transport choice: no handler installed");
   // The choice starts a journey or a map change; the list has done its work.

@@ -50,7 +50,7 @@ class HostPanelPages {
   static constexpr int kRowH = 24;       // px of a map-transport row
   static constexpr int kTitleBand = 32;  // px of the title band of the panel's picture
 
-  // A choice on the map-transport page (entry index); HostHooks::selectMapTrans when empty.
+  // A choice on the map-transport page (entry index); HostHooks selectMapTrans when empty.
   static inline std::function<void(int index)> onMapTransSelect;
   // The clan board (the client's), drawn in the panel's list area at (x, y), w px wide, and its input.
   static inline std::function<void(HostGraphics&, int x, int y, int w)> paintClanBoard;

@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "host/HostHooks.h"
+
 enum class HostTextId {
   OK, CANCEL, YES, NO, CLOSE, PLEASEWAIT, LOST_CONNECTION, CONNECTING, SELECT, ACCEPT, LOGIN, SELECT_SERVER, SERVER
 };
@@ -12,7 +14,7 @@ enum class HostTextId {
 class HostTexts {
 public:
   static std::string get(HostTextId id) {
-    if (lookup) {
+    if (const auto& lookup = HostHooks::table().hostText) {
       std::string s = lookup(id);
       if (!s.empty()) return s;
     }
@@ -36,5 +38,4 @@ public:
     }
     return {};
   }
-  static inline std::function<std::string(HostTextId)> lookup;  // installed by the client
 };

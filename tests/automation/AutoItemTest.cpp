@@ -160,8 +160,8 @@ TEST_F(AutoItemTest, ADeadCharacterSendsNothingButTheRecordIsTimed) {
 
 TEST_F(AutoItemTest, UseDialogueThroughTheChatField) {
   host.panel.show();
-  ASSERT_TRUE(HostHooks::autoUseItem);
-  HostHooks::autoUseItem(*HostCharacter::me()->bag[5]);  // the bag page's "Auto Sử Dụng"
+  ASSERT_TRUE(HostHooks::table().autoUseItem);
+  HostHooks::table().autoUseItem(*HostCharacter::me()->bag[5]);  // the bag page's "Auto Sử Dụng"
   HostChatField& tf = HostChatField::instance();
   EXPECT_FALSE(host.panel.isShown());
   EXPECT_TRUE(tf.isShown);
@@ -185,7 +185,7 @@ TEST_F(AutoItemTest, UseDialogueThroughTheChatField) {
   EXPECT_FALSE(tf.isShown);
   EXPECT_EQ(tf.parentScreen, HostGameScreen::instance);
   // The same item again makes a second record.
-  HostHooks::autoUseItem(*HostCharacter::me()->bag[5]);
+  HostHooks::table().autoUseItem(*HostCharacter::me()->bag[5]);
   HostCanvas::onTextInput("8");
   host.key(HostKey::CODE_FIRE);
   EXPECT_EQ(AutoItem::listItemUses.size(), 2);
@@ -204,7 +204,7 @@ TEST_F(AutoItemTest, RejectedEntriesShowTheOkDialogAndChangeNothing) {
 
 TEST_F(AutoItemTest, BuyDialogueSetsTheQuantityOfItsRecord) {
   host.panel.show();
-  HostHooks::autoBuyItem(*HostCharacter::me()->bag[2]);
+  HostHooks::table().autoBuyItem(*HostCharacter::me()->bag[2]);
   HostChatField& tf = HostChatField::instance();
   EXPECT_FALSE(host.panel.isShown());
   EXPECT_EQ(tf.strChat, "Auto Mua Đậu thần");

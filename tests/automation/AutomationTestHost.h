@@ -7,11 +7,12 @@
 
 #include "automation/AutomationHooks.h"
 #include "tests/support/TestHost.h"
+#include "host/HostHooks.h"
 
 class AutomationTestHost : public TestHost {
  public:
   AutomationTestHost() {
-    AutomationHooks::install();
+    AutomationHooks::install(HostHooks::table());
     AutomationHooks::installPanelPages(panel);
   }
 

@@ -222,12 +222,12 @@ class GoBackTest : public ::testing::Test {
     HostCharacter& me = *HostCharacter::me();
     me.race = 1;
     me.x = 300, me.y = 180;
-    HostRequests::onSent = [this](const HostMessage& m) { log.push_back({HostClock::nowMillis() - t0, m.command()}); };
-    HostHooks::gameKey = [this, previous = HostHooks::gameKey](int code) {
+    HostHooks::table().requestSent = [this](const HostMessage& m) { log.push_back({HostClock::nowMillis() - t0, m.command()}); };
+    HostHooks::table().gameKey = [this, previous = HostHooks::table().gameKey](int code) {
       if (code == HostKey::CODE_FIRE) keys.push_back(HostClock::nowMillis() - t0);
       return previous ? previous(code) : false;
     };
-    HostHooks::toolkitUpdate = [this, previous = HostHooks::toolkitUpdate] {
+    HostHooks::table().toolkitUpdate = [this, previous = HostHooks::table().toolkitUpdate] {
       ++toolkitFrames;
       if (previous) previous();
     };
@@ -237,7 +237,7 @@ class GoBackTest : public ::testing::Test {
       HostCharacter::me()->hp = 1;
     };
   }
-  void TearDown() override { HostRequests::onSent = nullptr; }
+  void TearDown() override { HostHooks::table().requestSent = nullptr; }
 
   // One 100 ms frame, with the server's answers after it.
   void frame() {

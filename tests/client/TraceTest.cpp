@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "client/TraceBackend.h"
+#include "host/HostHooks.h"
 #include "host/draw/HostFont.h"
 #include "host/draw/HostGraphics.h"
 
@@ -63,9 +64,9 @@ TEST(Trace, SmallImagesDrawnByTheCacheStillShowAsIcons) {
     g.beginFrame(640, 360);
     g.translate(4, 6);
     int hookCalls = 0;
-    HostSmallImage::drawHook = [&](HostGraphics&, int, int, int, int, int) { ++hookCalls; };
+    HostHooks::table().smallImageDraw = [&](HostGraphics&, int, int, int, int, int) { ++hookCalls; };
     HostSmallImage::draw(g, 131, 10, 20, 0, 3);
-    HostSmallImage::drawHook = nullptr;
+    HostHooks::table().smallImageDraw = nullptr;
     EXPECT_EQ(hookCalls, 1);
   }
   std::fclose(out);

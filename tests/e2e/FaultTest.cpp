@@ -7,6 +7,7 @@
 
 #include "ServerPlaySupport.h"
 #include "features/TorvaneFeatures.h"
+#include "host/HostHooks.h"
 #include "host/game/HostCharacter.h"
 #include "host/game/HostGameMessages.h"
 #include "host/game/HostGameScreen.h"
@@ -167,7 +168,7 @@ TEST_P(HostilePeer, ClientSurvivesAndKeepsWhatItHadDecoded) {
   const auto exits = HostTileMap::waypoints.size();
 
   std::vector<std::string> shown;
-  HostInfo::filter = [&shown, previous = HostInfo::filter](const std::string& t) {
+  HostHooks::table().topInfoFilter = [&shown, previous = HostHooks::table().topInfoFilter](const std::string& t) {
     shown.push_back(t);
     if (previous) previous(t);
   };
@@ -213,7 +214,7 @@ TEST(HostilePeerCut, FrameCutInTheMiddleWaitsForItsRestAndIsThenDecoded) {
   auto frame = frameOf(-25, ServerMessages::info("Nửa sau đến rồi").payload);
   std::vector<uint8_t> first(frame.begin(), frame.begin() + 7), rest(frame.begin() + 7, frame.end());
   std::vector<std::string> shown;
-  HostInfo::filter = [&](const std::string& t) { shown.push_back(t); };
+  HostHooks::table().topInfoFilter = [&](const std::string& t) { shown.push_back(t); };
   peer.write(first);
   for (int i = 0; i < 60; ++i) app.frame();
   EXPECT_TRUE(shown.empty());

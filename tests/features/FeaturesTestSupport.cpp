@@ -5,6 +5,7 @@
 
 #include "host/HostHooks.h"
 #include "host/net/HostDispatcher.h"
+#include "features/FeatureHooks.h"
 
 namespace Wire {
 
@@ -52,16 +53,11 @@ Bytes news(const std::vector<Article>& articles) {
 }  // namespace Wire
 
 HubTest::HubTest() {
-  HostHooks::updatePointer = &TorvaneFeatures::updatePointer;
-  HostHooks::paintOverlay = &TorvaneFeatures::paintOverlay;
-  HostHooks::gameScreenPaintEnd = &TorvaneFeatures::paint;
-  TorvaneFeatures::registerHandlers();
+  FeatureHooks::install(HostHooks::table());
 }
 
 HubTest::~HubTest() {
-  HostHooks::updatePointer = nullptr;
-  HostHooks::paintOverlay = nullptr;
-  HostHooks::gameScreenPaintEnd = nullptr;
+  FeatureHooks::uninstall(HostHooks::table());
   HostDispatcher::unregisterAll();
   HostDispatcher::clearPending();
 }

@@ -151,7 +151,7 @@ TEST(Taps, TapsTakenElsewhereDoNotWalk) {
   GameHost host;
   int jumps = 0;
   HostModTools::showJumpButtons = true;
-  HostHooks::waypointJump = [&jumps](int) { ++jumps; };
+  HostHooks::table().waypointJump = [&jumps](int) { ++jumps; };
   const HostModTools::Rect jump = HostModTools::jumpButtonRect(1);
   struct Case {
     const char* what;
@@ -166,13 +166,13 @@ TEST(Taps, TapsTakenElsewhereDoNotWalk) {
   host.frame();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (c.hub) HostHooks::updatePointer = [] { return true; };
+    if (c.hub) HostHooks::table().updatePointer = [] { return true; };
     if (c.panel) host.panel.show();
     host.tap(c.x, c.y);
     host.frames(40);
     EXPECT_EQ(GameHost::me().x, 200);
     EXPECT_EQ(host.count(HostCmd::CHAR_MOVE), 0);
-    HostHooks::updatePointer = nullptr;
+    HostHooks::table().updatePointer = nullptr;
     host.panel.hideNow();
   }
   EXPECT_EQ(jumps, 1);

@@ -107,7 +107,7 @@ TEST(BagPage, TheItemsCommandsUseItOrHandItToTheAutomation) {
 TEST(BagPage, WithoutItsOwnHooksTheHostHooksGetTheItem) {
   PanelHost host;
   int usedTemplate = -1;
-  HostHooks::autoUseItem = [&](const HostItem& it) { usedTemplate = it.template_->id; };
+  HostHooks::table().autoUseItem = [&](const HostItem& it) { usedTemplate = it.template_->id; };
   host.open(HostPanel::Page::Main);
   host.tap(60, PanelHost::bagRowY(0));
   host.tap(PanelHost::kMenuX, PanelHost::commandY(0, HostBagPage::AUTO_USE));
@@ -180,7 +180,7 @@ TEST(MapTransPage, ATapCallsTheHookWithTheIndexAndCloses) {
   // Without the page's hook the host's hook gets it; a tap below the last entry chooses nothing.
   HostPanelPages::onMapTransSelect = nullptr;
   int viaHost = -1;
-  HostHooks::selectMapTrans = [&](int i) { viaHost = i; };
+  HostHooks::table().selectMapTrans = [&](int i) { viaHost = i; };
   host.open(HostPanel::Page::MapTrans);
   host.tap(60, kListY + 5 * HostPanelPages::kRowH + 10);
   EXPECT_EQ(viaHost, -1);

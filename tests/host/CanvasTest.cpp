@@ -55,7 +55,7 @@ TEST(HostCanvas, HubTakingTheFrameSkipsTheScreensInputButNotItsUpdate) {
   CountingScreen screen;
   screen.switchToMe();
   bool take = true;
-  HostHooks::updatePointer = [&] { return take; };
+  HostHooks::table().updatePointer = [&] { return take; };
   host.tap(5, 5);
   EXPECT_EQ(screen.updates, 2);
   EXPECT_EQ(screen.keyUpdates, 0);
@@ -70,7 +70,7 @@ TEST(HostCanvas, PanelNoticeAndDialogKeepInputFromTheHubAndScreen) {
   CountingScreen screen;
   screen.switchToMe();
   int hubCalls = 0;
-  HostHooks::updatePointer = [&] { return ++hubCalls, false; };
+  HostHooks::table().updatePointer = [&] { return ++hubCalls, false; };
   host.panel.show();
   host.frame();
   EXPECT_EQ(hubCalls, 0);

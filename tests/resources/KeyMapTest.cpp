@@ -65,8 +65,8 @@ TEST(KeyMap, KeysOutsideTheTableGiveZero) {
 TEST(KeyMap, InputLoopShiftFormsAndDroppedKeys) {
   TestHost host;
   std::vector<int> seen;
-  HostHooks::mapKey = [](int k) { return MyKeyMap::map(k); };
-  HostHooks::gameKey = [&](int code) {
+  HostHooks::table().mapKey = [](int k) { return MyKeyMap::map(k); };
+  HostHooks::table().gameKey = [&](int code) {
     seen.push_back(code);
     return false;
   };
@@ -94,6 +94,6 @@ TEST(KeyMap, InputLoopShiftFormsAndDroppedKeys) {
     HostInput::keyUp(k);
     EXPECT_FALSE(HostCanvas::keyHold[HostKey::SLOT_FIRE]);
   }
-  HostHooks::mapKey = nullptr;
-  HostHooks::gameKey = nullptr;
+  HostHooks::table().mapKey = nullptr;
+  HostHooks::table().gameKey = nullptr;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/HostHooks.h"
 #include "host/game/HostServerList.h"
 #include "host/input/HostCanvas.h"
 #include "host/text/HostText.h"
@@ -366,14 +367,14 @@ TEST(Texts, NoUnquotedTextIsEmptyOrItsOwnName) {
 }
 
 TEST(Texts, HostCaptionsComeFromTheTableOnceLoaded) {
-  HostTexts::lookup = mResources::hostText;
+  HostHooks::table().hostText = mResources::hostText;
   EXPECT_EQ(HostTexts::get(HostTextId::CANCEL), "Hủy");  // the host's own text before the load
   T1::load();
   mResources::lost_connection = "Mất kết nối.";
   EXPECT_EQ(HostTexts::get(HostTextId::LOST_CONNECTION), "Mất kết nối.");
   EXPECT_EQ(HostTexts::get(HostTextId::PLEASEWAIT), "Xin chờ");
   EXPECT_EQ(HostTexts::get(HostTextId::OK), "OK");
-  HostTexts::lookup = nullptr;
+  HostHooks::table().hostText = nullptr;
 }
 
 TEST(Texts, FieldsFollowTheTablesDeclarationOrder) {

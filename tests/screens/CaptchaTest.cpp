@@ -31,12 +31,12 @@ struct CaptchaHost : TestHost {
     HostGameScreen::captchaImage = HostCanvas::loadImage("/captcha.png");
     HostGameScreen::captchaInput = "-----";
     HostGameScreen::captchaMob = true;
-    HostHooks::captchaPaint = MobCapcha::paint;
+    HostHooks::table().captchaPaint = MobCapcha::paint;
     HostGameScreen::cameraX = 100, HostGameScreen::cameraY = 50;
     HostCharacter* me = HostCharacter::me();
     me->x = 300, me->y = 200, me->direction = 1;
   }
-  ~CaptchaHost() { HostHooks::captchaPaint = nullptr; }
+  ~CaptchaHost() { HostHooks::table().captchaPaint = nullptr; }
   const DrawCall* creature() { return backend.findImage(MobCapcha::kImagePath); }
 };
 
@@ -161,7 +161,7 @@ TEST(Small, StripFramesStartAtFrameTimesWidth) {
 TEST(Small, CacheCreatesEntriesThroughTheDrawHook) {
   TestHost host;
   host.image("/smallimage/42.png", 16, 16);
-  HostSmallImage::drawHook = SmallImageCache::draw;
+  HostHooks::table().smallImageDraw = SmallImageCache::draw;
   HostCanvas::frameTick = 1;
   host.g.beginFrame(640, 360);
   HostSmallImage::draw(host.g, 42, 5, 6, 0, 3);
@@ -174,5 +174,5 @@ TEST(Small, CacheCreatesEntriesThroughTheDrawHook) {
   HostSmallImage::draw(host.g, 42, 0, 0, 0, 0);
   EXPECT_EQ(SmallImageCache::lastUpdateFrame, 3000);
   EXPECT_EQ(SmallImageCache::entry(42).timePaint, 1);
-  HostSmallImage::drawHook = nullptr;
+  HostHooks::table().smallImageDraw = nullptr;
 }

@@ -12,6 +12,7 @@
 #include "screens/MsgDlg.h"
 #include "screens/PopUpYesNo.h"
 #include "screens/ScreenHooks.h"
+#include "host/HostHooks.h"
 #include "screens/TransportScr.h"
 #include "tests/screens/ScreensTestSupport.h"
 #include "tests/support/TestHost.h"
@@ -19,7 +20,7 @@
 TEST(ScreenHooks, StartUpAndTheHostsEntriesReachTheScreens) {
   TestHost host;
   ScratchRecords records;
-  ScreenHooks::install();
+  ScreenHooks::install(HostHooks::table());
   HostServerList::start();
   EXPECT_TRUE(HostCanvas::resourcesLoaded);
   EXPECT_EQ(HostServerList::names, (std::vector<std::string>{"Torvane"}));
@@ -59,8 +60,8 @@ TEST(ScreenHooks, StartUpAndTheHostsEntriesReachTheScreens) {
   host.frame();
   EXPECT_NE(host.backend.findText("Tăng tốc"), nullptr);
 
-  ScreenHooks::uninstall();
+  ScreenHooks::uninstall(HostHooks::table());
   EXPECT_EQ(HostCanvas::messageDialog, nullptr);
-  EXPECT_FALSE(HostHooks::mapKey);
+  EXPECT_FALSE(HostHooks::table().mapKey);
   EXPECT_EQ(HostTexts::get(HostTextId::OK), "OK");
 }

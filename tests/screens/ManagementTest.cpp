@@ -5,6 +5,7 @@
 #include <fstream>
 #include <random>
 
+#include "host/HostHooks.h"
 #include "host/game/HostServerList.h"
 #include "host/input/HostCanvas.h"
 #include "host/platform/HostEntry.h"
@@ -19,15 +20,15 @@ namespace {
 // Wires the server list to the text table as the client does, and counts the loads.
 struct TextHooks {
   TextHooks() {
-    HostServerList::loadLanguage = [this](int8_t l) {
+    HostHooks::table().loadLanguage = [this](int8_t l) {
       loads.push_back(l);
       mResources::loadLanguague(l);
     };
-    HostServerList::currentLanguage = [] { return mResources::language; };
+    HostHooks::table().currentLanguage = [] { return mResources::language; };
   }
   ~TextHooks() {
-    HostServerList::loadLanguage = nullptr;
-    HostServerList::currentLanguage = nullptr;
+    HostHooks::table().loadLanguage = nullptr;
+    HostHooks::table().currentLanguage = nullptr;
   }
   std::vector<int> loads;
 };
@@ -210,8 +211,8 @@ TEST(Management, ChangeTabLoadsTheSceneOnlyWhenMissing) {
 
 TEST(Management, EngineEntryRunsTheGameOnlyOnItsTabAndOnlyOnce) {
   TestHost host;
-  HostEntry::isGameTab = [] { return Management::tab == TabType::Tab1; };
-  HostEntry::resetTab = [] { Management::tab = TabType::Tab1; };
+  HostHooks::table().isGameTab = [] { return Management::tab == TabType::Tab1; };
+  HostHooks::table().resetTab = [] { Management::tab = TabType::Tab1; };
   HostEntry first;
   EXPECT_TRUE(first.isActive());
   first.frame(host.g);
@@ -236,8 +237,8 @@ TEST(Management, EngineEntryRunsTheGameOnlyOnItsTabAndOnlyOnce) {
     EXPECT_FALSE(second.pointerPressed(1, 1));
   }
   EXPECT_EQ(HostEntry::current, &first);
-  HostEntry::isGameTab = nullptr;
-  HostEntry::resetTab = nullptr;
+  HostHooks::table().isGameTab = nullptr;
+  HostHooks::table().resetTab = nullptr;
 }
 
 TEST(Management, GarbledServerListsNeverBreakTheList) {

@@ -22,10 +22,10 @@ struct PopupHost : TestHost {
     image("/mainimage/button.png", 30, 20);
     image("/mainimage/button_focus.png", 30, 20);
     HostGameScreen::loadImages();
-    HostHooks::makeYesNoPopup = [] { return std::make_shared<PopUpYesNo>(); };
+    HostHooks::table().makeYesNoPopup = [] { return std::make_shared<PopUpYesNo>(); };
   }
   ~PopupHost() {
-    HostHooks::makeYesNoPopup = nullptr;
+    HostHooks::table().makeYesNoPopup = nullptr;
     HostGameScreen::yesNoPopup.reset();
   }
   PopUpYesNo* start(const std::string& text) {

@@ -1,0 +1,18 @@
+// Installation of the feature hub's hook entries.
+#include "features/FeatureHooks.h"
+
+#include "features/TorvaneFeatures.h"
+#include "host/HostHooks.h"
+
+void FeatureHooks::install(HostHooks& hooks) {
+  hooks.updatePointer = [] { return TorvaneFeatures::updatePointer(); };
+  hooks.paintOverlay = [](HostGraphics& g) { TorvaneFeatures::paintOverlay(g); };
+  hooks.gameScreenPaintEnd = [](HostGraphics& g) { TorvaneFeatures::paint(g); };
+  TorvaneFeatures::registerHandlers();
+}
+
+void FeatureHooks::uninstall(HostHooks& hooks) {
+  hooks.updatePointer = nullptr;
+  hooks.paintOverlay = nullptr;
+  hooks.gameScreenPaintEnd = nullptr;
+}
