@@ -1,6 +1,4 @@
 // The item detail popup of the welfare panel: its lines, placement, input while pinned and drawing.
-#include <algorithm>
-
 #include "features/TorvaneFeatures.h"
 #include "host/draw/HostGraphics.h"
 #include "host/input/HostCanvas.h"
@@ -10,8 +8,9 @@
 
 namespace {
 
-constexpr int kLineWidth = TorvaneFeatures::POPUP_W - 16;  // px: 8 px of margin on each side
-constexpr int kLinePitch = 11;                             // px between two popup lines
+// px: the widest popup less its margin on each side.
+constexpr int kLineWidth = TorvaneFeatures::POPUP_W - 2 * TorvaneFeatures::PopupLayout::kTextInset;
+constexpr int kNameMargin = 50;  // px of the popup's width that the name's line leaves free
 
 }  // namespace
 
@@ -48,8 +47,8 @@ void TorvaneFeatures::buildPopupLines() {
     addPopupLine(item.template_->description, HostFont::grey, kLineWidth);
   }
   if (item.template_) {
-    int w = std::min(POPUP_W, HostCanvas::width - 8);
-    auto nameLines = HostFont::boldBlue.splitToLines(item.template_->name, w - 50);
+    int w = PopupLayout::widthFor(HostCanvas::width);
+    auto nameLines = HostFont::boldBlue.splitToLines(item.template_->name, w - kNameMargin);
     if (!nameLines.empty()) popupName = std::move(nameLines.front());
   }
 }
@@ -57,8 +56,8 @@ void TorvaneFeatures::buildPopupLines() {
 HostRect TorvaneFeatures::popupRect() {
   if (!popupLines) buildPopupLines();
   const int W = HostCanvas::width, H = HostCanvas::height;
-  int w = std::min(POPUP_W, W - 8);
-  int h = static_cast<int>(popupLines->size()) * kLinePitch + 40;
+  int w = PopupLayout::widthFor(W);
+  int h = PopupLayout::heightFor(static_cast<int>(popupLines->size()));
   int x = popupSlotX + popupSlotS + 4;
   if (x + w > W - 2) x = popupSlotX - w - 4;
   if (x <= 1) x = 2;
@@ -68,14 +67,19 @@ HostRect TorvaneFeatures::popupRect() {
   return {x, y, w, h};
 }
 
+TorvaneFeatures::PopupLayout TorvaneFeatures::popupLayout() {
+  HostRect r = popupRect();
+  return {r.x, r.y, r.w, r.h};
+}
+
 bool TorvaneFeatures::updatePopup() {
   if (!popupItem || !popupPinned) return false;
-  HostRect r = popupRect();
-  if (clicked(r.x + r.w - 16, r.y + 2, 14, 14) || HostCanvas::keyPressed[HostKey::SLOT_RIGHT_SOFT]) {
+  PopupLayout l = popupLayout();
+  if (clicked(l.closeHit()) || HostCanvas::keyPressed[HostKey::SLOT_RIGHT_SOFT]) {
     closePopup();
     return true;
   }
-  if (HostCanvas::pointerJustReleased && HostCanvas::pointerClick && !HostCanvas::isPointerHeldIn(r.x, r.y, r.w, r.h)) {
+  if (HostCanvas::pointerJustReleased && HostCanvas::pointerClick && !HostCanvas::isPointerHeldIn(l.box())) {
     // A click outside only closes the popup; it does not reach what lies below.
     closePopup();
     return true;
@@ -85,25 +89,25 @@ bool TorvaneFeatures::updatePopup() {
 
 void TorvaneFeatures::paintPopup(HostGraphics& g) {
   if (!popupItem) return;
-  HostRect r = popupRect();
-  const int x = r.x, y = r.y, w = r.w, h = r.h;
-  g.fillRect(x - 1, y - 1, w + 2, h + 2, 0x555555);
-  g.fillRect(x, y, w, h, 0xFFFFFF);
+  PopupLayout l = popupLayout();
+  HostRect border = l.border(), bar = l.bar();
+  g.fillRect(border.x, border.y, border.w, border.h, 0x555555);
+  g.fillRect(l.x, l.y, l.w, l.h, 0xFFFFFF);
   if (const HostItemTemplate* t = popupItem->template_) {
-    HostSmallImage::draw(g, t->iconId, x + 14, y + 14, HostTransform::NONE, HostAnchor::CENTER);
-    HostFont::boldBlue.drawString(g, popupName, x + 30, y + 9, 0);
+    HostSmallImage::draw(g, t->iconId, l.iconX(), l.iconY(), HostTransform::NONE, HostAnchor::CENTER);
+    HostFont::boldBlue.drawString(g, popupName, l.nameX(), l.nameY(), 0);
   }
-  g.fillRect(x + 6, y + 27, w - 12, 2, 0x000000);
+  g.fillRect(bar.x, bar.y, bar.w, bar.h, 0x000000);
   const auto& lines = *popupLines;
   for (size_t i = 0; i < lines.size(); ++i) {
-    int ly = y + 33 + kLinePitch * static_cast<int>(i);
+    int ly = l.lineY(static_cast<int>(i));
     if (ly > HostCanvas::height) break;  // a popup taller than the screen runs past its bottom
-    popupFonts[i].drawString(g, lines[i], x + 8, ly, 0);
+    popupFonts[i].drawString(g, lines[i], l.lineX(), ly, 0);
   }
   if (popupPinned) {
     if (imgPlClose)
-      g.drawImage(imgPlClose, x + w - 9, y + 9, HostAnchor::CENTER);
+      g.drawImage(imgPlClose, l.closeMarkX(), l.closeMarkY(), HostAnchor::CENTER);
     else
-      HostFont::boldDark.drawString(g, "X", x + w - 9, y + 3, 2);
+      HostFont::boldDark.drawString(g, "X", l.closeMarkX(), l.closeTextY(), 2);
   }
 }

@@ -2,25 +2,22 @@
 #include <algorithm>
 
 #include "features/TorvaneFeatures.h"
+#include "host/draw/HostClipScope.h"
 #include "host/draw/HostGraphics.h"
 #include "host/input/HostCanvas.h"
 
 namespace {
 
-constexpr int kLinePitch = 12;  // px between two text lines
-
 int floorDiv(int a, int b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); }
 int ceilDiv(int a, int b) { return -floorDiv(-a, b); }
 
-// Tabs [0, n) whose top can still be on screen.
-int tabsOnScreen(const TorvaneFeatures::NewsLayout& l, int n) {
-  if (l.tabPitch <= 0) return n;
-  int room = HostCanvas::height - l.tabY0;
-  if (room < 0) return 0;
-  return std::min(n, room / l.tabPitch + 1);
-}
-
 }  // namespace
+
+void TorvaneFeatures::NewsLayout::shownLines(int count, int scroll, int& first, int& last) const {
+  // lineY(i) >= ty - kLinePitch and lineY(i) <= ty + th, solved for i.
+  first = std::max(0, ceilDiv(scroll - kTextInset - kLinePitch, kLinePitch));
+  last = std::min(count - 1, floorDiv(th + scroll - kTextInset, kLinePitch));
+}
 
 TorvaneFeatures::NewsLayout TorvaneFeatures::newsLayout() {
   NewsLayout l;
@@ -52,19 +49,17 @@ void TorvaneFeatures::selectNews(int i) {
 }
 
 int TorvaneFeatures::newsContentHeight() {
-  return newsLines ? static_cast<int>(newsLines->size()) * kLinePitch + 20 : 20;
+  return NewsLayout::contentHeight(newsLines ? static_cast<int>(newsLines->size()) : 0);
 }
 
 void TorvaneFeatures::updateBangTin() {
   NewsLayout l = newsLayout();
-  HostRect c = l.closeRect();
-  if (clicked(c.x, c.y, c.w, c.h) || HostCanvas::keyPressed[HostKey::SLOT_RIGHT_SOFT]) {
+  if (clicked(l.closeRect()) || HostCanvas::keyPressed[HostKey::SLOT_RIGHT_SOFT]) {
     closeView();
     return;
   }
-  for (int i = 0, n = tabsOnScreen(l, static_cast<int>(bangTin.size())); i < n; ++i) {
-    HostRect t = l.tab(i);
-    if (clicked(t.x, t.y, t.w, t.h)) {
+  for (int i = 0, n = l.tabsOnScreen(static_cast<int>(bangTin.size())); i < n; ++i) {
+    if (clicked(l.tab(i))) {
       selectNews(i);
       return;
     }
@@ -77,12 +72,13 @@ void TorvaneFeatures::paintBangTin(HostGraphics& g) {
   g.drawImage(imgBtBg, l.bx, l.by, HostAnchor::TOP_LEFT);
 
   const int count = static_cast<int>(bangTin.size());
-  const int onScreen = tabsOnScreen(l, count);
+  const int onScreen = l.tabsOnScreen(count);
   // Lazy build: the tab captions change only with the list (or the tab image's width).
   if (newsTabCaptionsWidth != l.tabW || static_cast<int>(newsTabCaptions.size()) != count) {
     newsTabCaptions.resize(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
-      auto lines = HostFont::boldDark.splitToLines(bangTin[static_cast<size_t>(i)].title, l.tabW - 6);
+      auto lines =
+          HostFont::boldDark.splitToLines(bangTin[static_cast<size_t>(i)].title, l.tabW - NewsLayout::kTabMargin);
       newsTabCaptions[static_cast<size_t>(i)] = lines.empty() ? std::string() : std::move(lines.front());
     }
     newsTabCaptionsWidth = l.tabW;
@@ -90,8 +86,7 @@ void TorvaneFeatures::paintBangTin(HostGraphics& g) {
   for (int i = 0; i < onScreen; ++i) {
     HostRect t = l.tab(i);
     g.drawImage(i == selTab ? imgBtTab1 : imgBtTab0, t.x, t.y, HostAnchor::TOP_LEFT);
-    HostFont::boldDark.drawString(g, newsTabCaptions[static_cast<size_t>(i)], t.x + l.tabW / 2, t.y + l.tabH / 2 - 5,
-                                  2);
+    HostFont::boldDark.drawString(g, newsTabCaptions[static_cast<size_t>(i)], t.x + l.tabW / 2, l.tabCaptionY(t.y), 2);
   }
 
   if (count > 0) {
@@ -99,23 +94,20 @@ void TorvaneFeatures::paintBangTin(HostGraphics& g) {
     // cut-short message keeps the lines it had; without lines there is nothing to draw.
     if (!newsLines && selTab >= 0 && selTab < count) {
       const BangTinEntry& e = bangTin[static_cast<size_t>(selTab)];
-      newsLines = HostFont::white.splitToLines(e.title + "\n" + e.info, l.tw - 10);
+      newsLines = HostFont::white.splitToLines(e.title + "\n" + e.info, l.tw - NewsLayout::kWrapMargin);
     }
-    g.setClip(l.tx, l.ty, l.tw, l.th);
+    HostClipScope clip(g, l.text());
     if (newsLines) {
       const auto& lines = *newsLines;
-      const int n = static_cast<int>(lines.size());
-      // Lines whose y lies in [ty - 12, ty + th], found without walking the others.
-      int first = std::max(0, ceilDiv(scrollY - 18, kLinePitch));
-      int last = std::min(n - 1, floorDiv(l.th + scrollY - 6, kLinePitch));
+      int first = 0, last = -1;
+      l.shownLines(static_cast<int>(lines.size()), scrollY, first, last);
       for (int i = first; i <= last; ++i) {
         int y = l.lineY(i, scrollY);
-        if (y < l.ty - 12 || y > l.ty + l.th) continue;
+        if (!l.lineShown(y)) continue;
         const HostFont& font = i == 0 ? HostFont::boldYellow : HostFont::white;
-        font.drawString(g, lines[static_cast<size_t>(i)], l.tx + 6, y, 0);
+        font.drawString(g, lines[static_cast<size_t>(i)], l.lineX(), y, 0);
       }
     }
-    g.setClip(0, 0, HostCanvas::width, HostCanvas::height);
   } else {
     HostFont::boldWhite.drawString(g, "Hiện chưa có tin tức nào.", l.emptyX, l.emptyY, 2);
   }

@@ -17,7 +17,6 @@
 #include "host/game/HostCharacter.h"
 #include "host/game/HostGameScreen.h"
 #include "host/input/HostCanvas.h"
-#include "host/input/HostPlatform.h"
 #include "host/ui/HostChat.h"
 #include "host/ui/HostInfo.h"
 #include "host/ui/HostPanel.h"
@@ -169,16 +168,12 @@ int TorvaneFeatures::closeY(int gy) { return gy + ih(imgGridClose) / 2 + 2; }
 
 void TorvaneFeatures::updateGrid() {
   GridLayout l = gridLayout();
-  int a = l.closeSide;
-  if (clicked(l.closeX - a / 2, l.closeY - a / 2, a, a) || HostCanvas::keyPressed[HostKey::SLOT_RIGHT_SOFT]) {
+  if (clicked(l.closeRect()) || HostCanvas::keyPressed[HostKey::SLOT_RIGHT_SOFT]) {
     closeView();
     return;
   }
   for (int i = 0; i < static_cast<int>(grid.size()); ++i) {
-    Point c = gridCell(i, l.gx, l.gy, l.gw, l.gh);
-    // An entry whose icon did not load still has a square big enough to tap.
-    int s = std::max(iw(grid[i].img), 28);
-    if (clicked(c.x - s / 2, c.y - s / 2, s, s)) {
+    if (clicked(l.entryHit(i, iw(grid[i].img)))) {
       doGrid(grid[i].action);
       return;
     }
@@ -224,10 +219,8 @@ void TorvaneFeatures::paintGrid(HostGraphics& g) {
   for (int i = 0; i < static_cast<int>(grid.size()); ++i) {
     const HostImage* img = grid[i].img;
     if (!img) continue;
-    Point c = gridCell(i, l.gx, l.gy, l.gw, l.gh);
-    int r = iw(img) / 2;
-    bool hovered = HostCanvas::hoverX >= c.x - r && HostCanvas::hoverX <= c.x + r && HostCanvas::hoverY >= c.y - r &&
-                   HostCanvas::hoverY <= c.y + r;
+    Point c = l.cell(i);
+    bool hovered = l.entryHover(i, iw(img)).contains(HostCanvas::hoverX, HostCanvas::hoverY);
     g.drawImage(img, c.x, hovered ? c.y - 2 : c.y, HostAnchor::CENTER);
   }
   if (imgGridClose) g.drawImage(imgGridClose, l.closeX, l.closeY, HostAnchor::CENTER);
@@ -251,6 +244,13 @@ int TorvaneFeatures::sy(int bgH, int v) { return static_cast<int>(int64_t{bgH} *
 
 void TorvaneFeatures::paintClose(HostGraphics& g, const HostImage* img, int cx, int cy) {
   if (img) g.drawImage(img, cx, cy, HostAnchor::CENTER);
+}
+
+int TorvaneFeatures::tabsOnScreen(int tabY0, int tabPitch, int n) {
+  if (tabPitch <= 0) return n;  // tabs that do not advance all share the first one's top
+  int room = HostCanvas::height - tabY0;
+  if (room < 0) return 0;
+  return std::min(n, room / tabPitch + 1);
 }
 
 // [SECTION] Images
@@ -278,32 +278,14 @@ void TorvaneFeatures::loadImages() {
 
 // [SECTION] Scrolling
 void TorvaneFeatures::updateScroll(int x, int y, int w, int h, int contentH) {
-  int maxScroll = std::max(0, contentH - h);
-  const int hx = HostCanvas::hoverX, hy = HostCanvas::hoverY;
-  bool inside = hx >= x && hx <= x + w && hy >= y && hy <= y + h;
-
-  // A drag starts inside the area and goes on outside it while the button is held.
-  if (!PlatformInput::primaryButtonHeld) {
-    dragging = false;
-  } else if (dragging) {
-    scrollY += lastPy - hy;
-    lastPy = hy;
-  } else if (inside) {
-    dragging = true;
-    lastPy = hy;
-  }
-
-  if (inside && HostCanvas::wheelDelta != 0) {
-    scrollY -= HostCanvas::wheelDelta * 8;
-    HostCanvas::consumeWheel();
-  }
-
-  bool desktop = HostPlatform::isDesktop;
-  if (HostCanvas::keyPressed[desktop ? HostKey::SLOT_DESKTOP_UP : HostKey::SLOT_UP]) scrollY -= 20;
-  if (HostCanvas::keyPressed[desktop ? HostKey::SLOT_DESKTOP_DOWN : HostKey::SLOT_DOWN]) scrollY += 20;
-
-  if (scrollY < 0) scrollY = 0;
-  if (scrollY > maxScroll) scrollY = maxScroll;
+  // Both list views scroll alike: a drag with the held button, 8 px per wheel step over the area
+  // (which then takes the step), 20 px per list key.
+  static constexpr HostScrollList::Rules kRules = {.drag = HostScrollList::Drag::WhileHeld,
+                                                   .wheelStep = 8,
+                                                   .wheelOverAreaOnly = true,
+                                                   .keyStep = 20,
+                                                   .platformKeys = true};
+  scroll.update({x, y, w, h}, contentH, kRules);
 }
 
 // [SECTION] Painting

@@ -26,6 +26,7 @@
 #include "host/game/HostItem.h"
 #include "host/net/HostCommandCodes.h"
 #include "host/ui/HostCommand.h"
+#include "host/ui/HostScrollList.h"
 
 class HostGraphics;
 class HostMessage;
@@ -85,13 +86,30 @@ class TorvaneFeatures final : public HostActionListener {
   };
 
   // [SECTION] Layouts
+  static constexpr int kCaptionLift = 5;  // px a tab or button caption sits above its box's middle
   struct Point {
     int x = 0, y = 0;
   };
   struct GridLayout {
+    static constexpr int kMinHitSide = 28;  // px: an entry whose icon did not load can still be tapped
     int gx = 0, gy = 0, gw = 0, gh = 0;
     int closeX = 0, closeY = 0;  // centre of the close icon
     int closeSide = 0;           // side of the close icon's hit square
+
+    HostRect closeRect() const { return HostRect::centredAt(closeX, closeY, closeSide, closeSide); }
+    Point cell(int i) const { return gridCell(i, gx, gy, gw, gh); }
+    // Two squares per entry, on purpose: a tap hits a square of the icon's width but at least
+    // kMinHitSide, while the hover lift uses half the icon's width around the centre on both axes.
+    HostRect entryHit(int i, int iconW) const {
+      int s = iconW > kMinHitSide ? iconW : kMinHitSide;
+      Point c = cell(i);
+      return HostRect::centredAt(c.x, c.y, s, s);
+    }
+    HostRect entryHover(int i, int iconW) const {
+      int r = iconW / 2;
+      Point c = cell(i);
+      return {c.x - r, c.y - r, 2 * r, 2 * r};
+    }
   };
   // The welfare panel: everything positioned from the loaded background and element images.
   struct WelfareLayout {
@@ -105,8 +123,11 @@ class TorvaneFeatures final : public HostActionListener {
     int slotGap = 0;               // sx(18): left margin and gap between slots
     int nameDx = 0, btnRight = 0;  // sx(16) and sx(30)
 
-    HostRect closeRect() const { return {closeX - closeA / 2, closeY - closeA / 2, closeA, closeA}; }
+    HostRect closeRect() const { return HostRect::centredAt(closeX, closeY, closeA, closeA); }
     HostRect tab(int i) const { return {tabX, tabY0 + i * tabPitch, tabW, tabH}; }
+    int tabsOnScreen(int n) const { return TorvaneFeatures::tabsOnScreen(tabY0, tabPitch, n); }
+    int tabCaptionY(int tabTop) const { return tabTop + tabH / 2 - kCaptionLift; }
+    HostRect list() const { return {listX, listY, listW, listH}; }
     int rowTop(int i, int scroll) const { return listY + i * pitch - scroll; }
     int textY(int rowTop) const { return rowTop + rowH * 13 / 100 - 5; }
     int itemTop(int rowTop) const { return rowTop + rowH * 30 / 100; }
@@ -119,6 +140,11 @@ class TorvaneFeatures final : public HostActionListener {
     void visibleRows(int count, int scroll, int& first, int& last) const;
   };
   struct NewsLayout {
+    static constexpr int kLinePitch = 12;     // px from one text line to the next
+    static constexpr int kTextInset = 6;      // px from the text area's left and top to the first line
+    static constexpr int kContentExtra = 20;  // px the scrolled content adds below the last line
+    static constexpr int kWrapMargin = 10;    // px of the area's width the wrapped text leaves free
+    static constexpr int kTabMargin = 6;      // px of the tab's width its caption leaves free
     int bx = 0, by = 0, bw = 0, bh = 0;
     int tabW = 0, tabH = 0, closeA = 0;
     int closeX = 0, closeY = 0;
@@ -126,9 +152,43 @@ class TorvaneFeatures final : public HostActionListener {
     int tx = 0, ty = 0, tw = 0, th = 0;  // the text area
     int emptyX = 0, emptyY = 0;          // centre of the empty-board text
 
-    HostRect closeRect() const { return {closeX - closeA / 2, closeY - closeA / 2, closeA, closeA}; }
+    HostRect closeRect() const { return HostRect::centredAt(closeX, closeY, closeA, closeA); }
     HostRect tab(int i) const { return {tabX, tabY0 + i * tabPitch, tabW, tabH}; }
-    int lineY(int i, int scroll) const { return ty + 6 + 12 * i - scroll; }
+    int tabsOnScreen(int n) const { return TorvaneFeatures::tabsOnScreen(tabY0, tabPitch, n); }
+    int tabCaptionY(int tabTop) const { return tabTop + tabH / 2 - kCaptionLift; }
+    HostRect text() const { return {tx, ty, tw, th}; }
+    int lineX() const { return tx + kTextInset; }
+    int lineY(int i, int scroll) const { return ty + kTextInset + kLinePitch * i - scroll; }
+    // A line is drawn while its y lies in [ty - one line, ty + th]; the clip cuts the rest.
+    bool lineShown(int y) const { return y >= ty - kLinePitch && y <= ty + th; }
+    // Lines [first, last] that lineShown can pass at this offset, found without walking the others.
+    void shownLines(int count, int scroll, int& first, int& last) const;
+    static int contentHeight(int lineCount) { return lineCount * kLinePitch + kContentExtra; }
+  };
+  // The item popup: the box from popupRect and every element inside it.
+  struct PopupLayout {
+    static constexpr int kLinePitch = 11;     // px from one popup line to the next
+    static constexpr int kTextInset = 8;      // px of margin left and right of the lines
+    static constexpr int kChromeHeight = 40;  // px of the box that are not lines: name, bar, margins
+    int x = 0, y = 0, w = 0, h = 0;
+
+    HostRect box() const { return {x, y, w, h}; }
+    HostRect border() const { return {x - 1, y - 1, w + 2, h + 2}; }
+    int iconX() const { return x + 14; }
+    int iconY() const { return y + 14; }
+    int nameX() const { return x + 30; }
+    int nameY() const { return y + 9; }
+    HostRect bar() const { return {x + 6, y + 27, w - 12, 2}; }
+    int lineX() const { return x + kTextInset; }
+    int lineY(int i) const { return y + 33 + kLinePitch * i; }
+    // Two places for the close control, on purpose: the hit box is the 14 px square in the top-right
+    // corner, while the mark is drawn centred 9 px in from that corner (the "X" text from y + 3).
+    HostRect closeHit() const { return {x + w - 16, y + 2, 14, 14}; }
+    int closeMarkX() const { return x + w - 9; }
+    int closeMarkY() const { return y + 9; }
+    int closeTextY() const { return y + 3; }
+    static int widthFor(int screenW) { return screenW - 8 < POPUP_W ? screenW - 8 : POPUP_W; }
+    static int heightFor(int lineCount) { return lineCount * kLinePitch + kChromeHeight; }
   };
 
   // [SECTION] State
@@ -139,9 +199,11 @@ class TorvaneFeatures final : public HostActionListener {
   static inline bool openPhucLoiOnReceive = false;          // set by doGrid, cleared when the welfare data arrive
   static inline int view = VIEW_NONE;                       // the open view
   static inline int selTab = 0;                             // selected welfare tab, or selected article
-  static inline int scrollY = 0;                            // px of list content above the list top
-  static inline int lastPy = 0;                             // hover y (px) at the previous drag step
-  static inline bool dragging = false;                      // a drag-scroll is in progress
+  // The list area of the open view; scrollY, lastPy and dragging are its state under the hub's names.
+  static inline HostScrollList scroll;
+  static inline int& scrollY = scroll.offset;      // px of list content above the list top; set by updateScroll
+  static inline int& lastPy = scroll.lastY;        // hover y (px) at the previous drag step
+  static inline bool& dragging = scroll.dragging;  // a drag-scroll is in progress
   static inline std::optional<std::vector<std::string>> newsLines;  // wrapped article; none = rebuild on paint
   static inline bool imagesLoaded = false;                          // loadImages has run
   // Images, owned by the host's image cache; nullptr when missing.
@@ -195,6 +257,7 @@ class TorvaneFeatures final : public HostActionListener {
   static bool isGameScreen();
   static bool canShowButton();
   static bool clicked(int x, int y, int w, int h);
+  static bool clicked(const HostRect& r) { return clicked(r.x, r.y, r.w, r.h); }
   static int menuBtnX();
   static int menuBtnY();
   static void openView(int v);
@@ -213,6 +276,8 @@ class TorvaneFeatures final : public HostActionListener {
   static int sx(int bgW, int v);
   static int sy(int bgH, int v);
   static void paintClose(HostGraphics& g, const HostImage* img, int cx, int cy);
+  // Tabs [0, n) of a column whose first tab's top is tabY0 that can still show on the screen.
+  static int tabsOnScreen(int tabY0, int tabPitch, int n);
   static void loadImages();
   static void updateScroll(int x, int y, int w, int h, int contentH);
 
@@ -225,6 +290,8 @@ class TorvaneFeatures final : public HostActionListener {
   static WelfareLayout welfareLayout();
   static void updatePhucLoi();
   static void paintPhucLoi(HostGraphics& g);
+  // The milestone rows of tab, clipped to the list area.
+  static void paintRows(HostGraphics& g, const WelfareLayout& l, const PhucLoiTab& tab);
   static void claim(int tabIndex, int mocIndex);
   static bool canClaim(const PhucLoiMoc& moc);
   static bool isPurchase(const PhucLoiMoc& moc);
@@ -234,6 +301,7 @@ class TorvaneFeatures final : public HostActionListener {
   static void buildPopupLines();
   static void addPopupLine(const std::string& text, const HostFont& font, int width);
   static HostRect popupRect();
+  static PopupLayout popupLayout();
   static bool updatePopup();
   static void paintPopup(HostGraphics& g);
 

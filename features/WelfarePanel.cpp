@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "features/TorvaneFeatures.h"
+#include "host/draw/HostClipScope.h"
 #include "host/draw/HostGraphics.h"
 #include "host/input/HostCanvas.h"
 #include "host/text/HostFormat.h"
@@ -82,23 +83,10 @@ bool TorvaneFeatures::canClaim(const PhucLoiMoc& moc) {
   return moc.count >= moc.maxCount;
 }
 
-namespace {
-
-// Tabs [0, n) whose top can still be on screen (further ones are below the bottom edge).
-int tabsOnScreen(const TorvaneFeatures::WelfareLayout& l, int n) {
-  if (l.tabPitch <= 0) return n;
-  int room = HostCanvas::height - l.tabY0;
-  if (room < 0) return 0;
-  return std::min(n, room / l.tabPitch + 1);
-}
-
-}  // namespace
-
 void TorvaneFeatures::updatePhucLoi() {
   if (updatePopup()) return;
   WelfareLayout l = welfareLayout();
-  HostRect c = l.closeRect();
-  if (clicked(c.x, c.y, c.w, c.h) || HostCanvas::keyPressed[HostKey::SLOT_RIGHT_SOFT]) {
+  if (clicked(l.closeRect()) || HostCanvas::keyPressed[HostKey::SLOT_RIGHT_SOFT]) {
     closePopup();
     closeView();
     return;
@@ -107,9 +95,8 @@ void TorvaneFeatures::updatePhucLoi() {
   if (!popupPinned) popupItem.reset();
 
   const int tabCount = static_cast<int>(phucLoiTabs.size());
-  for (int i = 0, n = tabsOnScreen(l, tabCount); i < n; ++i) {
-    HostRect t = l.tab(i);
-    if (clicked(t.x, t.y, t.w, t.h)) {
+  for (int i = 0, n = l.tabsOnScreen(tabCount); i < n; ++i) {
+    if (clicked(l.tab(i))) {
       selTab = i;
       scrollY = 0;
       closePopup();
@@ -145,8 +132,8 @@ void TorvaneFeatures::updatePhucLoi() {
         }
         return;
       }
-      bool hovered = HostCanvas::hoverX >= slotX && HostCanvas::hoverX <= slotX + l.slotS &&
-                     HostCanvas::hoverY >= hitTop && HostCanvas::hoverY <= itemTop + l.slotS;
+      bool hovered =
+          HostRect{slotX, hitTop, l.slotS, itemTop + l.slotS - hitTop}.contains(HostCanvas::hoverX, HostCanvas::hoverY);
       if (hovered && !popupPinned && item) setPopupItem(item, slotX, itemTop, l.slotS);
     }
   }
@@ -158,11 +145,10 @@ void TorvaneFeatures::paintPhucLoi(HostGraphics& g) {
   g.drawImage(imgPlBg, l.bx, l.by, HostAnchor::TOP_LEFT);
 
   const int tabCount = static_cast<int>(phucLoiTabs.size());
-  for (int i = 0, n = tabsOnScreen(l, tabCount); i < n; ++i) {
+  for (int i = 0, n = l.tabsOnScreen(tabCount); i < n; ++i) {
     HostRect t = l.tab(i);
     g.drawImage(i == selTab ? imgPlTab1 : imgPlTab0, t.x, t.y, HostAnchor::TOP_LEFT);
-    HostFont::boldDark.drawString(g, phucLoiTabs[static_cast<size_t>(i)].name, t.x + l.tabW / 2, t.y + l.tabH / 2 - 5,
-                                  2);
+    HostFont::boldDark.drawString(g, phucLoiTabs[static_cast<size_t>(i)].name, t.x + l.tabW / 2, l.tabCaptionY(t.y), 2);
   }
   if (selTab < 0 || selTab >= tabCount) {
     paintClose(g, imgPlClose, l.closeX, l.closeY);
@@ -173,7 +159,13 @@ void TorvaneFeatures::paintPhucLoi(HostGraphics& g) {
   const std::string& header = tab.tichLuy.empty() ? tab.info : tab.tichLuy;
   HostFont::boldWhite.drawString(g, header, l.headerX, l.headerY, 2, HostFont::grey);
 
-  g.setClip(l.listX, l.listY, l.listW, l.listH);
+  paintRows(g, l, tab);
+  paintClose(g, imgPlClose, l.closeX, l.closeY);
+  paintPopup(g);
+}
+
+void TorvaneFeatures::paintRows(HostGraphics& g, const WelfareLayout& l, const PhucLoiTab& tab) {
+  HostClipScope clip(g, l.list());
   NumberText num;
   const int mocCount = static_cast<int>(tab.mocs.size());
   int first = 0, last = -1;
@@ -212,12 +204,9 @@ void TorvaneFeatures::paintPhucLoi(HostGraphics& g) {
     } else {
       g.drawImage(canClaim(moc) ? imgPlBtn0 : imgPlBtn1, btnX, itemTop, HostAnchor::TOP_LEFT);
       std::string_view caption = purchase ? num.set("Mua ", moc.maxCount) : std::string_view("Nhận");
-      HostFont::boldDark.drawString(g, caption, btnX + l.btnW / 2, itemTop + l.btnH / 2 - 5, 2);
+      HostFont::boldDark.drawString(g, caption, btnX + l.btnW / 2, itemTop + l.btnH / 2 - kCaptionLift, 2);
     }
   }
-  g.setClip(0, 0, HostCanvas::width, HostCanvas::height);
-  paintClose(g, imgPlClose, l.closeX, l.closeY);
-  paintPopup(g);
 }
 
 void TorvaneFeatures::claim(int tabIndex, int mocIndex) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "host/draw/HostClipScope.h"
 #include "host/draw/HostFont.h"
 #include "host/draw/HostGraphics.h"
 #include "host/input/HostCanvas.h"
@@ -51,8 +52,7 @@ void ClanPanelPage::paint(HostGraphics& g) {
   int panelW = (HostCanvas::panel ? HostCanvas::panel->scrollWidth : 200) + 8;
   g.fillRect(0, 0, panelW, HostCanvas::height, 0x1E1A14, 0.92f);
   HostFont::boldYellow.drawString(g, mResources::chat_clan, panelW / 2, 8, 2);
-  HostRect saved = g.clip();
-  g.setClip(0, kListTop, panelW, listHeight());
+  HostClipScope clip(g, 0, kListTop, panelW, listHeight());
   int y = kListTop - scrollY;
   int bottom = kListTop + listHeight();
   int i = 0;
@@ -70,7 +70,6 @@ void ClanPanelPage::paint(HostGraphics& g) {
     y += h;
     ++i;
   }
-  g.setClip(saved.x - g.translateX(), saved.y - g.translateY(), saved.w, saved.h);
 }
 
 void ClanPanelPage::install(HostPanel& panel) {

@@ -8,13 +8,7 @@
 
 #include "host/draw/FontRole.h"
 #include "host/draw/HostImage.h"
-
-struct HostRect {
-  int x = 0, y = 0, w = 0, h = 0;
-  // Closed rectangle: both edges count as inside.
-  bool containsClosed(int px, int py) const { return px >= x && px <= x + w && py >= y && py <= y + h; }
-  bool operator==(const HostRect&) const = default;
-};
+#include "host/draw/HostRect.h"
 
 class RenderBackend {
 public:

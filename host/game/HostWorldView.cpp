@@ -9,6 +9,7 @@
 #include <array>
 #include <unordered_map>
 
+#include "host/draw/HostClipScope.h"
 #include "host/draw/HostFont.h"
 #include "host/draw/HostGraphics.h"
 #include "host/game/HostGameScreen.h"
@@ -271,10 +272,8 @@ void HostWorldView::paint(HostGraphics& g) {
       int by = top - HostFont::boldWhite.height() - bh - 4;
       int bx = std::clamp(sx - bw / 2, 2, std::max(2, W - bw - 2));
       HostPopupFrame::paint(g, bx, by, bw, bh, 0xFFF4D6, false);
-      HostRect saved = g.clip();
-      g.setClip(bx + 5 - g.translateX(), by - g.translateY(), sayWidth, bh);
+      HostClipScope clip(g, bx + 5 - g.translateX(), by - g.translateY(), sayWidth, bh);
       HostFont::boldDark.drawString(g, saying, bx + 5, by + 3, 0);
-      g.setClip(saved.x - g.translateX(), saved.y - g.translateY(), saved.w, saved.h);
     }
   }
 }

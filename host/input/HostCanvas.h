@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "host/draw/HostImage.h"
+#include "host/draw/HostRect.h"
 #include "host/ui/HostCommand.h"
 
 class HostGraphics;
@@ -63,6 +64,7 @@ public:
 
   // Pointer down or just released, at a point of the closed rectangle (both edges inside).
   static bool isPointerHeldIn(int x, int y, int w, int h);
+  static bool isPointerHeldIn(const HostRect& r) { return isPointerHeldIn(r.x, r.y, r.w, r.h); }
   static void clearAllPointerEvents();
   // The wheel steps of this frame are used up: nothing after the caller scrolls with them.
   static void consumeWheel() { wheelDelta = 0; }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "host/HostHooks.h"
+#include "host/draw/HostClipScope.h"
 #include "host/draw/HostFont.h"
 #include "host/draw/HostGraphics.h"
 #include "host/game/HostCharacter.h"
@@ -164,33 +165,33 @@ void HostBagPage::paint(HostGraphics& g, HostPanel& panel) {
     quantityText_.resize(static_cast<size_t>(last));
     quantityShown_.resize(static_cast<size_t>(last), -1);
   }
-  HostRect saved = g.clip();
-  g.setClip(l.listX - g.translateX(), l.listY - g.translateY(), l.listW, l.listH);
-  int row = 0;
-  for (const HostItemPtr& item : me->bag) {
-    if (!item) continue;
-    int i = row++;
-    if (i < first) continue;
-    if (i >= last) break;
-    int y = HostPanelPages::rowY(list, l, i);
-    bool focused = i == list.focus || i == menuRow;
-    g.fillRect(l.listX, y + 1, l.listW, l.rowH - 2, focused ? 0x5A4A2A : 0x2E281E, 1.0f);
-    int iconX = l.listX + 3 + kIcon / 2, iconY = y + l.rowH / 2;
-    const HostItemTemplate* t = item->template_;
-    if (t)
-      HostSmallImage::draw(g, t->iconId, iconX, iconY, 0, HostAnchor::CENTER);
-    else
-      paintUnknownIcon(g, iconX, iconY);
-    int textY = y + (l.rowH - HostFont::boldWhite.height()) / 2;
-    HostFont::boldWhite.drawString(g, t ? t->name : unknownName(), l.listX + kIcon + 8, textY, 0);
-    auto k = static_cast<size_t>(i);
-    if (quantityShown_[k] != item->quantity) {
-      quantityShown_[k] = item->quantity;
-      quantityText_[k] = "x" + std::to_string(item->quantity);
+  {
+    HostClipScope clip(g, l.listX - g.translateX(), l.listY - g.translateY(), l.listW, l.listH);
+    int row = 0;
+    for (const HostItemPtr& item : me->bag) {
+      if (!item) continue;
+      int i = row++;
+      if (i < first) continue;
+      if (i >= last) break;
+      int y = HostPanelPages::rowY(list, l, i);
+      bool focused = i == list.focus || i == menuRow;
+      g.fillRect(l.listX, y + 1, l.listW, l.rowH - 2, focused ? 0x5A4A2A : 0x2E281E, 1.0f);
+      int iconX = l.listX + 3 + kIcon / 2, iconY = y + l.rowH / 2;
+      const HostItemTemplate* t = item->template_;
+      if (t)
+        HostSmallImage::draw(g, t->iconId, iconX, iconY, 0, HostAnchor::CENTER);
+      else
+        paintUnknownIcon(g, iconX, iconY);
+      int textY = y + (l.rowH - HostFont::boldWhite.height()) / 2;
+      HostFont::boldWhite.drawString(g, t ? t->name : unknownName(), l.listX + kIcon + 8, textY, 0);
+      auto k = static_cast<size_t>(i);
+      if (quantityShown_[k] != item->quantity) {
+        quantityShown_[k] = item->quantity;
+        quantityText_[k] = "x" + std::to_string(item->quantity);
+      }
+      HostFont::boldYellow.drawString(g, quantityText_[k], l.listX + l.listW - 4, textY, 1);
     }
-    HostFont::boldYellow.drawString(g, quantityText_[k], l.listX + l.listW - 4, textY, 1);
   }
-  g.setClip(saved.x - g.translateX(), saved.y - g.translateY(), saved.w, saved.h);
 
   if (menuItem) {
     HostRect box = menuRect(l, HostPanelPages::rowY(list, l, std::max(0, menuRow)));

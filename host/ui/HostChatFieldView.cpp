@@ -66,7 +66,7 @@ void HostChatFieldView::update() {
   } else if (tapped(l.cancel)) {
     HostCanvas::clearAllPointerEvents();
     f.cancel();
-  } else if (HostCanvas::pointerJustReleased && l.box.containsClosed(HostCanvas::pointerX, HostCanvas::pointerY)) {
+  } else if (HostCanvas::pointerJustReleased && l.box.contains(HostCanvas::pointerX, HostCanvas::pointerY)) {
     HostCanvas::pointerJustReleased = false;  // the field's own area
   }
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "host/HostHooks.h"
+#include "host/draw/HostClipScope.h"
 #include "host/draw/HostFont.h"
 #include "host/draw/HostGraphics.h"
 #include "host/input/HostCanvas.h"
@@ -47,8 +48,7 @@ void paintMapTrans(HostGraphics& g, HostPanel& panel) {
   }
   int first = 0, last = 0;
   P::visibleRange(P::mapTrans, l, rows, first, last);
-  HostRect saved = g.clip();
-  g.setClip(l.listX - g.translateX(), l.listY - g.translateY(), l.listW, l.listH);
+  HostClipScope clip(g, l.listX - g.translateX(), l.listY - g.translateY(), l.listW, l.listH);
   for (int i = first; i < last; ++i) {
     int y = P::rowY(P::mapTrans, l, i);
     bool focused = i == P::mapTrans.focus;
@@ -56,7 +56,6 @@ void paintMapTrans(HostGraphics& g, HostPanel& panel) {
     HostFont::boldWhite.drawString(g, panel.mapNames[static_cast<size_t>(i)], l.listX + 6,
                                    y + (l.rowH - HostFont::boldWhite.height()) / 2, 0);
   }
-  g.setClip(saved.x - g.translateX(), saved.y - g.translateY(), saved.w, saved.h);
 }
 
 }  // namespace

@@ -1,12 +1,11 @@
 // Scrolling one-line text.
 #include "host/ui/HostTextScroller.h"
 
-#include "host/draw/HostGraphics.h"
+#include "host/draw/HostClipScope.h"
 
 void HostTextScroller::paint(HostGraphics& g, std::string_view text, int x, int y, int w, int h, const HostFont& font) {
   int tw = font.widthOf(text);
-  HostRect saved = g.clip();
-  g.setClip(x, y - 2, w, h);
+  HostClipScope clip(g, x, y - 2, w, h);
   if (tw <= w) {
     font.drawString(g, text, x, y, 0);
   } else {
@@ -21,5 +20,4 @@ void HostTextScroller::paint(HostGraphics& g, std::string_view text, int x, int 
       pause = kPauseFrames;
     }
   }
-  g.setClip(saved.x - g.translateX(), saved.y - g.translateY(), saved.w, saved.h);
 }
