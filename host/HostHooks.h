@@ -67,10 +67,11 @@ struct HostHooks {
   std::function<void()> hunterUpdate;
   // Game screen update while a captcha is shown, before paint: the creature's animation step.
   std::function<void()> captchaUpdate;
-  // Game screen paint: the toolkit's layer (boss lines), the captcha creature at the character's
-  // screen position while a captcha is shown, then the hub's menu button near the end. Paint only.
+  // Game screen paint: the toolkit's layer (boss lines), the captcha creature while a captcha is
+  // shown (and in the frame whose captchaUpdate ended it), then the hub's menu button near the end.
+  // Paint only.
   std::function<void(HostGraphics&)> toolkitPaint;
-  std::function<void(HostGraphics&, int charX, int charY)> captchaPaint;
+  std::function<void(HostGraphics&)> captchaPaint;
   std::function<void(HostGraphics&)> gameScreenPaintEnd;
   // Makes the layer's invitation popup for HostGameScreen::startYesNoPopup (none: no popup).
   std::function<std::shared_ptr<HostYesNoPopup>()> makeYesNoPopup;

@@ -24,9 +24,10 @@ void ease(int& cur, int& rem, int target) {
 
 void MobCapcha::init() { imgMob = HostCanvas::loadImage(kImagePath); }
 
-void MobCapcha::paint(HostGraphics& g, int x, int y) {
+void MobCapcha::update() {
   const int camX = HostGameScreen::cameraX, camY = HostGameScreen::cameraY;
   const HostCharacter* me = HostCharacter::me();
+  const int x = me ? me->x : 0, y = me ? me->y : 0;
   if (isAttack) {
     if (++delay == 5) {
       isAttack = false;
@@ -36,12 +37,9 @@ void MobCapcha::paint(HostGraphics& g, int x, int y) {
     cmtoY = y - camY;
   } else {
     if (HostCanvas::frameTick % 3 == 0) cmtoX = (me && me->direction == -1) ? x - camX + 20 : x - camX - 20;
-    cmtoY = (me ? me->y : y) - camY - 40;
+    cmtoY = y - camY - 40;
   }
   dir = cmx <= x - camX ? 1 : -1;
-  g.drawImage(HostGameScreen::captchaImage, cmx, cmy - 40, HostAnchor::CENTER);
-  HostPopupFrame::paint(g, cmx - 25, cmy - 70, 50, 20, 0xFFFFFF, false);
-  HostFont::boldDark.drawString(g, HostGameScreen::captchaInput, cmx, cmy - 65, 2);
   if (explode) {
     explode = false;
     HostEffect smoke;
@@ -52,14 +50,22 @@ void MobCapcha::paint(HostGraphics& g, int x, int y) {
     smoke.frameTicks = 10;
     smoke.dir = -1;
     HostEffects::add(smoke);
+    // The host paints the creature once more in this frame, as it flies off toward the world origin.
     HostGameScreen::endCaptcha();
     cmtoX = -camX;
     cmtoY = -camY;
   }
-  int bob = HostCanvas::frameTick % 10 > 5 ? 1 : 0;
-  g.drawRegion(imgMob, 0, 40 * f, 40, 40, dir == 1 ? HostTransform::NONE : HostTransform::MIRROR, cmx, cmy + 3 + bob,
-               HostAnchor::CENTER);
+  shownX = cmx, shownY = cmy, shownF = f;
   moveCamera();
+}
+
+void MobCapcha::paint(HostGraphics& g) {
+  g.drawImage(HostGameScreen::captchaImage, shownX, shownY - 40, HostAnchor::CENTER);
+  HostPopupFrame::paint(g, shownX - 25, shownY - 70, 50, 20, 0xFFFFFF, false);
+  HostFont::boldDark.drawString(g, HostGameScreen::captchaInput, shownX, shownY - 65, 2);
+  int bob = HostCanvas::frameTick % 10 > 5 ? 1 : 0;
+  g.drawRegion(imgMob, 0, 40 * shownF, 40, 40, dir == 1 ? HostTransform::NONE : HostTransform::MIRROR, shownX,
+               shownY + 3 + bob, HostAnchor::CENTER);
 }
 
 void MobCapcha::moveCamera() {

@@ -11,8 +11,11 @@ class MobCapcha {
   static constexpr const char* kImagePath = "/mainImage/myTexture2dmobCapcha.png";
 
   static void init();
-  // x, y: world position of the player's character. Updates the target, draws, then moves.
-  static void paint(HostGraphics& g, int x, int y);
+  // One frame's step while a captcha is shown, before paint: the target from the player's character,
+  // the facing, a burst, then the move toward the target (paint shows the place found before it).
+  static void update();
+  // Draws the captcha picture, the typed keys and the creature where the last update found them.
+  static void paint(HostGraphics& g);
   // One smoothing step toward the target (a quarter of the distance, fraction kept in 1/16 px) and
   // one animation step.
   static void moveCamera();
@@ -27,4 +30,6 @@ class MobCapcha {
   static inline int tF = 0;                         // frames since the last animation step
   static inline int f = 0;                          // animation frame 0..2
   static inline int dir = 0;                        // 1 faces right, -1 left (mirrored)
+  static inline int shownX = 0, shownY = 0;         // screen px where paint draws; set by update before its move
+  static inline int shownF = 0;                     // animation frame paint draws; set with shownX
 };

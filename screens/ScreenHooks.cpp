@@ -30,6 +30,7 @@ void ScreenHooks::install(HostHooks& hooks) {
   hooks.makeYesNoPopup = [] { return std::make_shared<PopUpYesNo>(); };
   hooks.mapKey = [](int key) { return MyKeyMap::map(key); };
   MobCapcha::init();
+  hooks.captchaUpdate = MobCapcha::update;
   hooks.captchaPaint = MobCapcha::paint;
   // The creature swoops on the server's attack step and bursts when the captcha is solved.
   hooks.captchaAttack = [] { MobCapcha::isAttack = true; };
@@ -54,6 +55,7 @@ void ScreenHooks::uninstall(HostHooks& hooks) {
   gDialog.reset();
   hooks.makeYesNoPopup = nullptr;
   hooks.mapKey = nullptr;
+  hooks.captchaUpdate = nullptr;
   hooks.captchaPaint = nullptr;
   hooks.captchaAttack = nullptr;
   hooks.captchaSolved = nullptr;

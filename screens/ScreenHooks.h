@@ -11,7 +11,8 @@ class ScreenHooks {
   //   message dialog (HostCanvas::useMessageDialog)  <- the one MsgDlg
   //   makeYesNoPopup                          <- a new PopUpYesNo
   //   mapKey                                  <- MyKeyMap::map
-  //   captchaPaint, captchaAttack, captchaSolved <- MobCapcha (after MobCapcha::init)
+  //   captchaUpdate, captchaPaint,
+  //   captchaAttack, captchaSolved            <- MobCapcha (after MobCapcha::init)
   //   openServerChooser                       <- ServerScr
   //   smallImageDraw                          <- SmallImageCache::draw
   //   hostText, loadLanguage, currentLanguage <- mResources

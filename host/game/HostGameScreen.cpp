@@ -66,6 +66,13 @@ void HostGameScreen::update() {
   HostChatFieldView::update();
   HostPlayerControl::update();
   HostWorldView::update();
+  // Last, so the creature's step sees where the character and the camera are for this frame's paint;
+  // a step that ends the captcha still has its creature painted in this frame.
+  captchaEnding = false;
+  if (captchaMob && HostHooks::table().captchaUpdate) {
+    HostHooks::table().captchaUpdate();
+    captchaEnding = !captchaMob;
+  }
 }
 
 void HostGameScreen::updateKey() {
@@ -91,10 +98,7 @@ void HostGameScreen::paint(HostGraphics& g) {
   HostWorldView::paint(g);
   HostGameHud::paint(g);
   HostModTools::paint(g);
-  if (captchaMob && HostHooks::table().captchaPaint) {
-    HostCharacter* me = HostCharacter::me();
-    HostHooks::table().captchaPaint(g, me ? me->x : 0, me ? me->y : 0);
-  }
+  if ((captchaMob || captchaEnding) && HostHooks::table().captchaPaint) HostHooks::table().captchaPaint(g);
   HostWorldView::paintEffects(g);
   if (HostHooks::table().gameScreenPaintEnd) HostHooks::table().gameScreenPaintEnd(g);
   HostChatFieldView::paint(g);

@@ -69,6 +69,7 @@ public:
 
   static inline std::shared_ptr<HostYesNoPopup> yesNoPopup;
   static inline bool captchaMob = false;       // a captcha creature is shown
+  static inline bool captchaEnding = false;    // this frame's captcha step ended it; set by update for paint
   static inline std::string captchaInput;      // keys typed for the captcha so far
   static inline HostMagicTree magicTree;
   static inline int cameraX = 0, cameraY = 0;  // map px at the screen's top-left

@@ -31,12 +31,16 @@ struct CaptchaHost : TestHost {
     HostGameScreen::captchaImage = HostCanvas::loadImage("/captcha.png");
     HostGameScreen::captchaInput = "-----";
     HostGameScreen::captchaMob = true;
+    HostHooks::table().captchaUpdate = MobCapcha::update;
     HostHooks::table().captchaPaint = MobCapcha::paint;
     HostGameScreen::cameraX = 100, HostGameScreen::cameraY = 50;
     HostCharacter* me = HostCharacter::me();
     me->x = 300, me->y = 200, me->direction = 1;
   }
-  ~CaptchaHost() { HostHooks::table().captchaPaint = nullptr; }
+  ~CaptchaHost() {
+    HostHooks::table().captchaUpdate = nullptr;
+    HostHooks::table().captchaPaint = nullptr;
+  }
   const DrawCall* creature() { return backend.findImage(MobCapcha::kImagePath); }
 };
 
@@ -123,6 +127,35 @@ TEST(MobCapcha, BurstAddsSmokeAndEndsTheCaptcha) {
   EXPECT_FALSE(host.backend.ofKind(DrawCall::Fill).empty());
   for (int i = 0; i < HostEffects::lengthOf(e) + 1; ++i) HostEffects::update();
   EXPECT_TRUE(HostEffects::active.empty());
+}
+
+TEST(MobCapcha, PaintOnlyDrawsWhatTheUpdateStepFound) {
+  CaptchaHost host;
+  host.frames(7);  // mid-way to its place, between two animation steps
+  MobCapcha::explode = true;
+  MobCapcha::isAttack = true;
+  const int x = MobCapcha::cmx, y = MobCapcha::cmy, f = MobCapcha::f, tF = MobCapcha::tF;
+  const int toX = MobCapcha::cmtoX, toY = MobCapcha::cmtoY, shownX = MobCapcha::shownX;
+  for (int i = 0; i < 3; ++i) {
+    host.g.beginFrame(640, 360);
+    MobCapcha::paint(host.g);
+  }
+  EXPECT_EQ(MobCapcha::cmx, x);
+  EXPECT_EQ(MobCapcha::cmy, y);
+  EXPECT_EQ(MobCapcha::f, f);
+  EXPECT_EQ(MobCapcha::tF, tF);
+  EXPECT_EQ(MobCapcha::cmtoX, toX);
+  EXPECT_EQ(MobCapcha::cmtoY, toY);
+  EXPECT_TRUE(MobCapcha::explode);
+  EXPECT_TRUE(MobCapcha::isAttack);
+  EXPECT_EQ(MobCapcha::delay, 0);
+  EXPECT_TRUE(HostGameScreen::captchaMob);
+  EXPECT_TRUE(HostEffects::active.empty());
+  // It draws the place the last step started from, the move of that step being toward the next frame.
+  const DrawCall* c = host.creature();
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->x, shownX);
+  EXPECT_NE(shownX, MobCapcha::cmx) << "the creature was still moving";
 }
 
 TEST(Small, StripFramesStartAtFrameTimesWidth) {

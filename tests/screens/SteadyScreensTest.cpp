@@ -125,5 +125,10 @@ TEST(SteadyScreens, PopupClanPageAndCaptchaAllocateNothing) {
 
   MobCapcha::init();
   HostGameScreen::captchaInput = "12-4-";
-  EXPECT_EQ(allocationsOver(30, [&] { MobCapcha::paint(host.quiet, 300, 200); }), 0);
+  EXPECT_EQ(allocationsOver(30,
+                            [&] {
+                              MobCapcha::update();
+                              MobCapcha::paint(host.quiet);
+                            }),
+            0);
 }
