@@ -1,6 +1,7 @@
 // Message routing and the inbound queue.
 #include "host/net/HostDispatcher.h"
 
+#include <cassert>
 #include <exception>
 #include <string>
 #include <unordered_map>
@@ -24,7 +25,21 @@ size_t gQueueBytes = 0;             // under gQueueMutex: payload bytes in gQueu
 
 }  // namespace
 
-void HostDispatcher::registerHandler(int8_t cmd, Handler handler) { handlers()[cmd] = std::move(handler); }
+bool HostDispatcher::registerHandler(int8_t cmd, Handler handler, Replace replace) {
+  auto [it, added] = handlers().try_emplace(cmd, std::move(handler));
+  if (added) return true;
+  if (replace == Replace::yes) {
+    it->second = std::move(handler);
+    return true;
+  }
+  HostLog::error("message " + std::to_string(cmd) + " already has a handler: the second one is refused");
+  assert(!"a second handler for a command code; pass Replace::yes to take it over");
+  return false;
+}
+
+bool HostDispatcher::hasHandler(int8_t cmd) { return handlers().contains(cmd); }
+
+void HostDispatcher::unregisterHandler(int8_t cmd) { handlers().erase(cmd); }
 
 void HostDispatcher::unregisterAll() {
   handlers().clear();

@@ -13,8 +13,14 @@
 class HostDispatcher {
  public:
   using Handler = std::function<void(HostMessage&)>;
+  enum class Replace : bool { no, yes };
 
-  static void registerHandler(int8_t cmd, Handler handler);
+  // One handler per code: a second one for a code that has one is refused (logged, and asserted in a
+  // debug build), because two decoders of one message silently dropping one of them is a wiring
+  // fault. A caller that means to take a code over says so with Replace::yes. True when registered.
+  static bool registerHandler(int8_t cmd, Handler handler, Replace replace = Replace::no);
+  static bool hasHandler(int8_t cmd);
+  static void unregisterHandler(int8_t cmd);  // its failure handler, if any, stays
   static void unregisterAll();
   // Runs after a handler of cmd failed (the error is already logged).
   static void registerFailureHandler(int8_t cmd, std::function<void()> onFailure);

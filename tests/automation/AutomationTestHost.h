@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "automation/AutomationHooks.h"
+#include "host/net/HostDispatcher.h"
 #include "tests/support/TestHost.h"
 #include "host/HostHooks.h"
 
@@ -15,6 +16,8 @@ class AutomationTestHost : public TestHost {
     AutomationHooks::install(HostHooks::table());
     AutomationHooks::installPanelPages(panel);
   }
+  // A test may build several hosts in turn; each installs the decoders afresh.
+  ~AutomationTestHost() { HostDispatcher::unregisterAll(); }
 
   // Command codes of the messages sent so far, in order.
   std::vector<int8_t> sentCodes() const {

@@ -1,10 +1,10 @@
 // Dispatcher routing and error handling; the request service over the test connection.
 #include <gtest/gtest.h>
 
+#include "host/game/HostCharacter.h"
 #include "host/net/HostDispatcher.h"
 #include "host/net/HostRequests.h"
 #include "host/net/HostSession.h"
-#include "host/game/HostCharacter.h"
 
 TEST(HostDispatcher, RoutesByCommandAndDropsAMessageWhoseHandlerFails) {
   std::vector<int> seen;
@@ -23,6 +23,28 @@ TEST(HostDispatcher, RoutesByCommandAndDropsAMessageWhoseHandlerFails) {
   EXPECT_NO_THROW(HostDispatcher::dispatch(unknown));
   EXPECT_EQ(seen, std::vector<int>{7});
   EXPECT_EQ(failures, 1);
+}
+
+TEST(HostDispatcher, ASecondHandlerForACodeIsRefusedUnlessReplacementIsAsked) {
+  std::vector<int> ran;
+  HostMessage msg(7);
+  ASSERT_TRUE(HostDispatcher::registerHandler(7, [&](HostMessage&) { ran.push_back(1); }));
+  // A debug build stops at the wiring fault; a release build logs it and keeps the first handler.
+  EXPECT_DEBUG_DEATH(EXPECT_FALSE(HostDispatcher::registerHandler(7, [&](HostMessage&) { ran.push_back(2); })),
+                     "second handler");
+  HostDispatcher::dispatch(msg);
+  EXPECT_EQ(ran, std::vector<int>{1});
+
+  EXPECT_TRUE(HostDispatcher::registerHandler(
+      7, [&](HostMessage&) { ran.push_back(3); }, HostDispatcher::Replace::yes));
+  HostDispatcher::dispatch(msg);
+  EXPECT_EQ(ran, (std::vector<int>{1, 3}));
+
+  HostDispatcher::unregisterHandler(7);
+  EXPECT_FALSE(HostDispatcher::hasHandler(7));
+  EXPECT_TRUE(HostDispatcher::registerHandler(7, [&](HostMessage&) { ran.push_back(4); }));
+  HostDispatcher::dispatch(msg);
+  EXPECT_EQ(ran, (std::vector<int>{1, 3, 4}));
 }
 
 TEST(HostDispatcher, QueueIsDispatchedInOrderAndBoundedPerCall) {
@@ -56,8 +78,8 @@ TEST(HostRequests, PayloadsOfTheHostRequests) {
   struct Expect {
     int8_t cmd;
     std::vector<uint8_t> payload;
-  } expected[] = {{-43, {0, 1, 7}},       {-43, {0, 1, 0xFF, 0x12, 0x34}}, {-91, {3}}, {-20, {0x02, 0x01}},
-                  {21, {4}},               {-7, {0x01, 0x2C, 0xFF, 0xFE}},   {-34, {1}}, {-105, {}}};
+  } expected[] = {{-43, {0, 1, 7}}, {-43, {0, 1, 0xFF, 0x12, 0x34}}, {-91, {3}}, {-20, {0x02, 0x01}},
+                  {21, {4}},        {-7, {0x01, 0x2C, 0xFF, 0xFE}},  {-34, {1}}, {-105, {}}};
   ASSERT_EQ(conn.sent.size(), std::size(expected));
   for (size_t i = 0; i < conn.sent.size(); ++i) {
     EXPECT_EQ(conn.sent[i].cmd, expected[i].cmd) << i;
