@@ -60,6 +60,8 @@ void AutomationHooks::uninstall(HostHooks& hooks) {
   hooks.goBack = nullptr;
   hooks.waypointJump = nullptr;
   hooks.gameKey = nullptr;
+  HostDispatcher::unregisterHandler(HostCmd::MAP_SELECT);
+  HostDispatcher::unregisterFailureHandler(HostCmd::MAP_INFO);
 }
 
 void AutomationHooks::installPanelPages(HostPanel& panel) {

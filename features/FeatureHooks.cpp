@@ -3,6 +3,7 @@
 
 #include "features/TorvaneFeatures.h"
 #include "host/HostHooks.h"
+#include "host/net/HostDispatcher.h"
 
 void FeatureHooks::install(HostHooks& hooks) {
   hooks.updatePointer = [] { return TorvaneFeatures::updatePointer(); };
@@ -15,4 +16,6 @@ void FeatureHooks::uninstall(HostHooks& hooks) {
   hooks.updatePointer = nullptr;
   hooks.paintOverlay = nullptr;
   hooks.gameScreenPaintEnd = nullptr;
+  HostDispatcher::unregisterHandler(TorvaneFeatures::CMD_BANGTIN);
+  HostDispatcher::unregisterHandler(TorvaneFeatures::CMD_PHUCLOI);
 }

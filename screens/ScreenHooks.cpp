@@ -6,6 +6,7 @@
 #include "host/HostHooks.h"
 #include "host/game/HostServerList.h"
 #include "host/input/HostCanvas.h"
+#include "host/net/HostDispatcher.h"
 #include "host/platform/HostEntry.h"
 #include "host/ui/HostEffects.h"
 #include "host/ui/HostTexts.h"
@@ -66,4 +67,6 @@ void ScreenHooks::uninstall(HostHooks& hooks) {
   hooks.currentLanguage = nullptr;
   hooks.isGameTab = nullptr;
   hooks.resetTab = nullptr;
+  HostDispatcher::unregisterHandler(ScreenDecoders::CMD_TRANSPORT);
+  HostDispatcher::unregisterHandler(ScreenDecoders::CMD_CLAN_MESSAGE);
 }

@@ -50,6 +50,8 @@ void HostDispatcher::registerFailureHandler(int8_t cmd, std::function<void()> on
   failureHandlers()[cmd] = std::move(onFailure);
 }
 
+void HostDispatcher::unregisterFailureHandler(int8_t cmd) { failureHandlers().erase(cmd); }
+
 void HostDispatcher::dispatch(HostMessage& msg) {
   if (auto& seen = HostHooks::table().messageDispatched) seen(msg.command(), msg.payload().size());
   auto it = handlers().find(msg.command());

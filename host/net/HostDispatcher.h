@@ -24,6 +24,7 @@ class HostDispatcher {
   static void unregisterAll();
   // Runs after a handler of cmd failed (the error is already logged).
   static void registerFailureHandler(int8_t cmd, std::function<void()> onFailure);
+  static void unregisterFailureHandler(int8_t cmd);
 
   // Calls the handler of the message's code. A handler's error is caught and logged with the code,
   // and the message is dropped. A message without handler is logged at debug level and dropped.
