@@ -177,6 +177,19 @@ std::string goalsTable(const std::map<std::string, Figure>& figures) {
   } else {
     g.row("A cut-short 255 × 255 message fails in time proportional to the bytes read", "proportional", "not run", "—");
   }
+  // The server's combat step: everything due in one tick of 200 hunters, against the tick itself.
+  auto stepP99 = g.counter("server/combat-step/200", "p99_ms");
+  auto tick = g.counter("server/combat-step/200", "tick_ms");
+  const std::string stepGoal = "Server combat step, 200 clients hunting (attacks, drops, monsters' hits): p99";
+  if (stepP99 && tick) {
+    auto alone = g.counter("server/combat-step/200", "step_p99_ms").value_or(0);
+    g.row(stepGoal, "≤ 10 % of the " + num(*tick, 0) + " ms tick",
+          num(*stepP99, 3) + " ms = " + num(*stepP99 / *tick * 100, 2) + " % (the monsters' step alone " +
+              num(alone, 3) + " ms)",
+          *stepP99 <= 0.1 * *tick ? "met" : "MISSED");
+  } else {
+    g.row(stepGoal, "≤ 10 % of the tick", "not run", "—");
+  }
   // The client's frames and the server's round trips have programs of their own
   // (torvane_client_bench, torvane_server_bench), which bench.sh runs after this one.
 
@@ -209,6 +222,7 @@ int main(int argc, char** argv) {
 
   registerViewBenchmarks();
   registerDecodeBenchmarks();
+  registerCombatBenchmarks();
   GoalReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();

@@ -6,3 +6,5 @@
 void registerViewBenchmarks();
 // Decoding of the welfare and news messages, whole and cut short, beside memcpy of the same bytes.
 void registerDecodeBenchmarks();
+// One combat step of the dev server's world with 200 characters hunting at once.
+void registerCombatBenchmarks();

@@ -1,7 +1,8 @@
 // Fuzz target: the dev server's decoding of every client request, a stream of them from one logged-in
 // character with time passing between them. Only HostReadError may leave the world (the session
-// catches nothing else); the character stays valid; every answer fits a frame, and the welfare, news
-// and transport answers decode whole in the client's own decoders.
+// catches nothing else); the character stays valid, also through the combat steps between requests;
+// every answer fits a frame, and the welfare, news and transport answers decode whole in the client's
+// own decoders.
 // Input: records of a selector byte, a u16 length and the payload. Selector low 4 bits pick the
 // request code (15: the code in the first payload byte, -120 the dev control's words); the high 4
 // bits advance the clock.
@@ -37,6 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       body = body.subspan(1);
     }
     now += int64_t{selector >> 4} * 1500;
+    // The server's combat step runs as time passes: monsters hit, stand again, drops change hands.
+    for (const auto& [other, out] : world.step().others) checkAnswer(out);
+    checkCharacter(world, charId);
     HostReader reader(body);
     if (cmd == -120) {
       // The dev control's words: a text command parsed by the world (the session lets only a loopback

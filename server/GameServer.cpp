@@ -19,6 +19,7 @@ struct GameServer::Net {
   asio::ip::tcp::acceptor acceptor{strand};
   asio::steady_timer saveTimer{strand};
   asio::steady_timer bossTimer{strand};
+  asio::steady_timer combatTimer{strand};
 };
 
 GameServer::GameServer(ServerContent content, ServerOptions options, ServerWorld::Clock clock)
@@ -75,6 +76,7 @@ bool GameServer::start(std::string& error) {
   acceptNext();
   scheduleSave();
   scheduleBoss();
+  scheduleCombat();
   int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   int n = options_.threads > 0 ? std::min(options_.threads, cores) : cores;
   for (int i = 0; i < n; ++i) threads_.emplace_back([this] { net_->io.run(); });
@@ -139,6 +141,16 @@ void GameServer::scheduleBoss() {
   });
 }
 
+void GameServer::scheduleCombat() {
+  if (options_.combatStepMs <= 0) return;
+  net_->combatTimer.expires_after(std::chrono::milliseconds(options_.combatStepMs));
+  net_->combatTimer.async_wait([this](const asio::error_code& ec) {
+    if (ec) return;
+    apply(world_->step());
+    scheduleCombat();
+  });
+}
+
 void GameServer::apply(ServerReply&& reply) {
   for (const auto& [id, m] : reply.others) deliver(id, m);
 }
@@ -174,6 +186,7 @@ void GameServer::stop() {
     net_->acceptor.close(ignored);
     net_->saveTimer.cancel();
     net_->bossTimer.cancel();
+    net_->combatTimer.cancel();
   });
   std::vector<std::shared_ptr<ServerSession>> all;
   {

@@ -28,6 +28,7 @@ struct ServerOptions {
   size_t maxPasswordBytes = 256;
   bool devControl = false;     // accept control requests (-120) from loopback peers
   int64_t bossIntervalMs = 0;  // a boss line on the VIP chat this often; 0: none
+  int64_t combatStepMs = 100;  // how often monsters act (ServerWorld::step); 0: never (tests step by hand)
 };
 
 class ServerSession;
@@ -73,6 +74,7 @@ class GameServer {
   void acceptNext();
   void scheduleSave();
   void scheduleBoss();
+  void scheduleCombat();
 
   ServerOptions options_;
   std::unique_ptr<ServerWorld> world_;

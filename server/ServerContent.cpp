@@ -174,8 +174,10 @@ void readMaps(const json& doc, const std::map<int, ServerMonsterTemplate>& monst
       const json& x = object(mobs[k], wm);
       ServerMonsterSpawn s{static_cast<int>(k), integer(x, "templateId", wm, 0, kMaxShort),
                            integer(x, "x", wm, 0, maxX), integer(x, "y", wm, 0, maxY)};
-      if (!monsters.count(s.templateId))
+      auto t = monsters.find(s.templateId);
+      if (t == monsters.end())
         throw ContentError(wm + ": monster template " + std::to_string(s.templateId) + " is not in monsters.json");
+      s.isSuper = t->second.isSuper || flag(x, "super", wm, false);
       m.monsters.push_back(s);
     }
     const json& items = array(e, "items", w, kMaxCount, false);
@@ -223,9 +225,64 @@ void readMonsters(const json& doc, ServerContent& c) {
   for (size_t i = 0; i < list.size(); ++i) {
     std::string w = "monsters.json monsters[" + std::to_string(i) + "]";
     const json& e = object(list[i], w);
-    ServerMonsterTemplate t{integer(e, "templateId", w, 0, kMaxShort), text(e, "name", w),
-                            integer(e, "hp", w, 1, 2'000'000'000), flag(e, "super", w, false)};
+    ServerMonsterTemplate t;
+    t.templateId = integer(e, "templateId", w, 0, kMaxShort);
+    t.name = text(e, "name", w);
+    t.hp = integer(e, "hp", w, 1, 2'000'000'000);
+    t.isSuper = flag(e, "super", w, false);
+    t.level = integer(e, "level", w, 1, 1000, 1);
+    t.damage = integer(e, "damage", w, 0, 1'000'000'000, 0);
+    t.attackRange = integer(e, "attackRange", w, 0, kMaxShort, 0);
+    t.attackIntervalMs = integer(e, "attackIntervalMs", w, 100, 3'600'000, 2000);
+    t.respawnSeconds = integer(e, "respawnSeconds", w, 1, 86400, 10);
+    t.exp = integer(e, "exp", w, 0, 1'000'000'000, 0);
+    const json& drops = array(e, "drops", w, 64, false);
+    for (size_t k = 0; k < drops.size(); ++k) {
+      std::string wd = w + ".drops[" + std::to_string(k) + "]";
+      const json& d = object(drops[k], wd);
+      t.drops.push_back({integer(d, "item", wd, 0, kMaxShort), integer(d, "chance", wd, 0, 100, 100),
+                         integer(d, "quantity", wd, 1, 1'000'000'000, 1)});
+    }
     c.monsters[t.templateId] = std::move(t);
+  }
+  c.dropOwnSeconds = integer(doc, "dropOwnSeconds", "monsters.json", 0, 86400, 15);
+  c.dropLifeSeconds = integer(doc, "dropLifeSeconds", "monsters.json", 1, 86400, 60);
+  c.superHpTimes = integer(doc, "superHpTimes", "monsters.json", 1, 1000, 10);
+  c.superDamageTimes = integer(doc, "superDamageTimes", "monsters.json", 1, 1000, 3);
+  // A super spawn of an ordinary template must still fit its HP on the wire.
+  for (const auto& [id, t] : c.monsters)
+    if (int64_t{t.hp} * c.superHpTimes > INT32_MAX || int64_t{t.damage} * c.superDamageTimes > INT32_MAX)
+      throw ContentError("monsters.json monster " + std::to_string(id) + ": too strong once super");
+}
+
+void readSkills(const json& doc, ServerContent& c) {
+  if (doc.is_null()) return;
+  const json& list = array(doc, "skills", "skills.json", kMaxCount);
+  std::set<int> ids;
+  for (size_t i = 0; i < list.size(); ++i) {
+    std::string w = "skills.json skills[" + std::to_string(i) + "]";
+    const json& e = object(list[i], w);
+    ServerSkill s;
+    s.templateId = integer(e, "templateId", w, 0, 127);
+    if (!ids.insert(s.templateId).second) throw ContentError(w + ": skill template id repeated");
+    s.name = text(e, "name", w);
+    s.damage = integer(e, "damage", w, 1, 1'000'000'000);
+    s.range = integer(e, "range", w, 1, kMaxShort);
+    s.mpCost = integer(e, "mpCost", w, 0, 1'000'000'000, 0);
+    s.cooldownMs = integer(e, "cooldownMs", w, 0, 3'600'000);
+    s.minLevel = integer(e, "minLevel", w, 1, 1000, 1);
+    c.skills.push_back(std::move(s));
+  }
+  if (auto l = doc.find("levels"); l != doc.end()) {
+    const std::string w = "skills.json levels";
+    const json& lj = object(*l, w);
+    for (const json& n : array(lj, "expToNext", w, 1000)) {
+      if (!n.is_number_integer() || n.get<int64_t>() < 1 || n.get<int64_t>() > (int64_t{1} << 50))
+        throw ContentError(w + ": expToNext holds whole numbers from 1");
+      c.expToNext.push_back(n.get<int64_t>());
+    }
+    c.hpPerLevel = integer(lj, "hpPerLevel", w, 0, 1'000'000, 0);
+    c.mpPerLevel = integer(lj, "mpPerLevel", w, 0, 1'000'000, 0);
   }
 }
 
@@ -383,6 +440,7 @@ std::optional<ServerContent> ServerContent::fromTexts(const std::map<std::string
     readNews(parse(files, "news.json", true), c);
     readAccounts(parse(files, "accounts.json", true), c);
     readEffects(parse(files, "effects.json", false), c);
+    readSkills(parse(files, "skills.json", false), c);
     try {
       readItemNames(parse(files, "items.json", false), c);
     } catch (const ContentError& e) {
@@ -399,8 +457,8 @@ std::optional<ServerContent> ServerContent::fromTexts(const std::map<std::string
 
 std::optional<ServerContent> ServerContent::load(const std::string& dir, std::string& error) {
   std::map<std::string, std::string> files;
-  for (const char* name :
-       {"maps.json", "monsters.json", "welfare.json", "news.json", "accounts.json", "effects.json", "items.json"}) {
+  for (const char* name : {"maps.json", "monsters.json", "welfare.json", "news.json", "accounts.json", "effects.json",
+                           "items.json", "skills.json"}) {
     if (auto text = readFile(dir + "/" + name))
       files[name] = std::move(*text);
     else
@@ -434,4 +492,15 @@ bool ServerContent::isCapsule(int templateId) const {
 std::string ServerContent::itemName(int templateId) const {
   auto it = itemNames.find(templateId);
   return it != itemNames.end() ? it->second : "vật phẩm " + std::to_string(templateId);
+}
+
+const ServerSkill* ServerContent::skill(int templateId) const {
+  for (const auto& s : skills)
+    if (s.templateId == templateId) return &s;
+  return nullptr;
+}
+
+int64_t ServerContent::expForNext(int level) const {
+  if (expToNext.empty()) return 0;
+  return expToNext[static_cast<size_t>(std::clamp(level - 1, 0, static_cast<int>(expToNext.size()) - 1))];
 }

@@ -38,6 +38,7 @@ struct ServerMonsterSpawn {
   int mobId = 0;
   int templateId = 0;
   int x = 0, y = 0;
+  bool isSuper = false;  // the template's flag, or a stronger one placed by the map
 };
 
 struct ServerGroundItem {
@@ -65,11 +66,36 @@ struct ServerMap {
   int pixelHeight() const { return tilesHigh * 24; }
 };
 
+// What a killed monster may leave on the ground: chance in percent per kill.
+struct ServerDrop {
+  int templateId = 0;
+  int chancePercent = 100;
+  int quantity = 1;
+};
+
 struct ServerMonsterTemplate {
   int templateId = 0;
   std::string name;
   int hp = 1;
   bool isSuper = false;
+  int level = 1;
+  int damage = 0;               // HP taken from a character per hit
+  int attackRange = 0;          // px across and up or down within which it notices and hits; 0: never
+  int attackIntervalMs = 2000;  // between two hits
+  int respawnSeconds = 10;      // from its death until it stands again
+  int exp = 0;                  // experience for the killer
+  std::vector<ServerDrop> drops;
+};
+
+// A skill a character attacks with (skills.json).
+struct ServerSkill {
+  int templateId = 0;  // s8 on the wire
+  std::string name;
+  int damage = 1;
+  int range = 0;  // px across and up or down
+  int mpCost = 0;
+  int cooldownMs = 1000;
+  int minLevel = 1;  // characters below it do not know the skill
 };
 
 struct ServerMilestone {
@@ -132,6 +158,7 @@ struct ServerCharacter {
   int treeBeans = 3;          // beans on the magic tree at treeGrownAtMs
   int64_t treeGrownAtMs = 0;  // when treeBeans was counted; the tree grows from there
   int capsuleReturnMap = -1;  // the map a capsule last left from; -1 none
+  int64_t exp = 0;            // experience gathered towards the next level
 };
 
 struct ServerAccount {
@@ -156,6 +183,13 @@ struct ServerContent {
   int treeBeanItem = -1;  // item template of its beans; -1: no tree
   int treeMaxBeans = 5;
   int treeGrowSeconds = 60;  // per bean
+  // Fights (skills.json, monsters.json): the skills in file order, the experience each level needs.
+  std::vector<ServerSkill> skills;
+  std::vector<int64_t> expToNext;               // [level - 1]: experience from that level to the next; the last repeats
+  int hpPerLevel = 0, mpPerLevel = 0;           // maximum HP and MP a level adds
+  int superHpTimes = 10, superDamageTimes = 3;  // a map's super spawn of an ordinary template
+  int dropOwnSeconds = 15;                      // a drop belongs to its killer this long, then to anyone
+  int dropLifeSeconds = 60;                     // a drop lies on the ground this long
 
   bool isCapsule(int templateId) const;
 
@@ -170,4 +204,7 @@ struct ServerContent {
   // The milestone with global index g (the position across all tabs) and its tab; null when none.
   const ServerMilestone* milestone(int g, const ServerWelfareTab** tab = nullptr) const;
   std::string itemName(int templateId) const;
+  const ServerSkill* skill(int templateId) const;
+  // Experience that a character of this level needs for the next one; 0 when the content has no levels.
+  int64_t expForNext(int level) const;
 };

@@ -116,7 +116,8 @@ ServerOut ServerMessages::position(int x, int y) {
 }
 
 ServerOut ServerMessages::mapInfo(const ServerMap& m, int zone, int x, int y,
-                                  const std::vector<ServerMapItemView>& items, const ServerContent& content) {
+                                  const std::vector<ServerMapItemView>& items, const ServerContent& content,
+                                  const std::vector<ServerMonsterView>* monsters) {
   ServerOut o{HostCmd::MAP_INFO, {}};
   HostWriter w(o.payload);
   w.writeShort(m.id);
@@ -152,31 +153,42 @@ ServerOut ServerMessages::mapInfo(const ServerMap& m, int zone, int x, int y,
     w.writeShort(npc.y);
     w.writeUTF(npc.name);
   }
-  n = count8(m.monsters.size());
-  w.writeByte(n);
-  for (int i = 0; i < n; ++i) {
-    const ServerMonsterSpawn& s = m.monsters[static_cast<size_t>(i)];
-    auto t = content.monsters.find(s.templateId);
-    int hp = t != content.monsters.end() ? t->second.hp : 1;
-    w.writeInt(s.mobId);
-    w.writeShort(s.templateId);
-    w.writeShort(s.x);
-    w.writeShort(s.y);
-    w.writeInt(hp);
-    w.writeInt(hp);
-    w.writeBoolean(t != content.monsters.end() && t->second.isSuper);
+  if (monsters) {
+    n = count8(monsters->size());
+    w.writeByte(n);
+    for (int i = 0; i < n; ++i) writeMonster(w, (*monsters)[static_cast<size_t>(i)]);
+  } else {
+    n = count8(m.monsters.size());
+    w.writeByte(n);
+    for (int i = 0; i < n; ++i) {
+      const ServerMonsterSpawn& s = m.monsters[static_cast<size_t>(i)];
+      auto t = content.monsters.find(s.templateId);
+      int hp = t != content.monsters.end() ? t->second.hp : 1;
+      writeMonster(w, {s.mobId, s.templateId, s.x, s.y, hp, hp, s.isSuper});
+    }
   }
   n = count8(items.size());
   w.writeByte(n);
-  for (int i = 0; i < n; ++i) {
-    const ServerMapItemView& it = items[static_cast<size_t>(i)];
-    w.writeShort(it.itemMapId);
-    w.writeShort(it.templateId);
-    w.writeShort(it.x);
-    w.writeShort(it.y);
-    w.writeInt(it.ownerId);
-  }
+  for (int i = 0; i < n; ++i) writeGroundItem(w, items[static_cast<size_t>(i)]);
   return o;
+}
+
+void ServerMessages::writeGroundItem(HostWriter& w, const ServerMapItemView& it) {
+  w.writeShort(it.itemMapId);
+  w.writeShort(it.templateId);
+  w.writeShort(it.x);
+  w.writeShort(it.y);
+  w.writeInt(it.ownerId);
+}
+
+void ServerMessages::writeMonster(HostWriter& w, const ServerMonsterView& m) {
+  w.writeInt(m.mobId);
+  w.writeShort(m.templateId);
+  w.writeShort(m.x);
+  w.writeShort(m.y);
+  w.writeInt(m.hp);
+  w.writeInt(m.hpMax);
+  w.writeBoolean(m.isSuper);
 }
 
 ServerOut ServerMessages::mapItemRemoved(int itemMapId) {

@@ -9,6 +9,8 @@
 #include "host/net/HostCommandCodes.h"
 #include "server/ServerContent.h"
 
+class HostWriter;
+
 // One entry of the clan's message board as the server keeps it.
 struct ServerClanMessage {
   int type = 0;  // 0 chat, 1 bean request, 2 join request
@@ -36,6 +38,15 @@ struct ServerMapItemView {
   int ownerId = -1;
 };
 
+// A living monster as one zone sees it.
+struct ServerMonsterView {
+  int mobId = 0;
+  int templateId = 0;
+  int x = 0, y = 0;
+  int hp = 0, hpMax = 0;
+  bool isSuper = false;
+};
+
 namespace ServerMessages {
 ServerOut info(const std::string& text);
 ServerOut loginFailed(const std::string& text);
@@ -44,8 +55,13 @@ ServerOut money(const ServerCharacter& c);
 ServerOut charStats(const ServerCharacter& c);
 ServerOut bag(const ServerCharacter& c);
 ServerOut position(int x, int y);
+// Without monsters, the map's spawns stand at full HP.
 ServerOut mapInfo(const ServerMap& m, int zone, int x, int y, const std::vector<ServerMapItemView>& items,
-                  const ServerContent& content);
+                  const ServerContent& content, const std::vector<ServerMonsterView>* monsters = nullptr);
+// One monster record of the map information (also the record of a monster that stands up again).
+void writeMonster(HostWriter& w, const ServerMonsterView& m);
+// One ground item record of the map information (also the record of a drop).
+void writeGroundItem(HostWriter& w, const ServerMapItemView& item);
 ServerOut mapItemRemoved(int itemMapId);
 ServerOut transportStart(int seconds, int type);
 // The player's welfare data. Milestones are numbered across all tabs: a tab's list starts with

@@ -115,7 +115,8 @@ json ServerSave::toJson(const ServerCharacter& c) {
           {"lastLoginDay", c.lastLoginDay},
           {"treeBeans", c.treeBeans},
           {"treeGrownAtMs", c.treeGrownAtMs},
-          {"capsuleReturnMap", c.capsuleReturnMap}};
+          {"capsuleReturnMap", c.capsuleReturnMap},
+          {"exp", c.exp}};
 }
 
 void ServerSave::fromJson(const json& j, ServerCharacter& c) {
@@ -142,7 +143,9 @@ void ServerSave::fromJson(const json& j, ServerCharacter& c) {
   if (j.contains("treeBeans")) n.treeBeans = std::clamp(whole<int>(j.at("treeBeans")), 0, 255);
   if (j.contains("treeGrownAtMs")) n.treeGrownAtMs = whole<int64_t>(j.at("treeGrownAtMs"));
   if (j.contains("capsuleReturnMap")) n.capsuleReturnMap = whole<int>(j.at("capsuleReturnMap"));
-  if (n.bagSize < 1 || n.bagSize > 255 || n.hpMax < 1 || n.mpMax < 1 || n.gem < 0 || n.gemLocked < 0 || n.coin < 0)
+  if (j.contains("exp")) n.exp = std::max<int64_t>(0, whole<int64_t>(j.at("exp")));
+  if (n.level < 1 || n.level > 1000 || n.bagSize < 1 || n.bagSize > 255 || n.hpMax < 1 || n.mpMax < 1 || n.gem < 0 ||
+      n.gemLocked < 0 || n.coin < 0)
     throw std::runtime_error("saved character " + std::to_string(c.charId) + " out of range");
   n.hp = std::clamp(n.hp, 0, n.hpMax);
   n.mp = std::clamp(n.mp, 0, n.mpMax);

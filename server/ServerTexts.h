@@ -42,6 +42,12 @@ inline constexpr const char* TREE_HARVESTED = "Bạn thu hoạch được ";  //
 inline constexpr const char* TREE_BEANS = " hạt đậu";
 inline constexpr const char* NO_CAPSULE_LIST = "Bạn chưa mở danh sách dịch chuyển";
 inline constexpr const char* CAPSULE_RETURN = "Về chỗ cũ: ";  // + the map's name
+inline constexpr const char* NO_SKILL = "Bạn chưa học chiêu thức này";
+inline constexpr const char* SKILL_COOLDOWN = "Chiêu thức chưa hồi xong";
+inline constexpr const char* NOT_ENOUGH_MP = "Không đủ KI để dùng chiêu thức";
+inline constexpr const char* TARGET_GONE = "Mục tiêu không còn nữa";
+inline constexpr const char* TARGET_TOO_FAR = "Mục tiêu ở quá xa";
+inline constexpr const char* LEVEL_UP = "Bạn đã lên cấp ";  // + the new level
 inline constexpr const char* CONTROL_REFUSED = "Lệnh điều khiển không được phép";
 // Boss announcements: a five-character lead-in, then the boss and its place.
 inline constexpr const char* BOSS_LEAD = "BOSS ";

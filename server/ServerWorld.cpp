@@ -3,6 +3,7 @@
 // [SECTION] Set-up and login
 // [SECTION] Requests: movement, maps and zones
 // [SECTION] Requests: items
+// [SECTION] Fights
 // [SECTION] Requests: trips
 // [SECTION] Requests: welfare
 // [SECTION] Requests: magic tree, death, capsules
@@ -17,6 +18,7 @@
 #include <sstream>
 
 #include "host/util/HostLog.h"
+#include "server/CombatMessages.h"
 #include "server/ServerSave.h"
 #include "server/ServerTexts.h"
 
@@ -103,6 +105,7 @@ std::optional<ServerWorld::Entry> ServerWorld::enter(const std::string& account)
     e.reply.self.push_back(mapInfoFor(c));
     if (content_.treeBeanItem >= 0) e.reply.self.push_back(treeStateFor(c));
     if (!clan_.empty()) e.reply.self.push_back(ServerMessages::clanHistory(clan_));
+    combat_.entryMessages(c, e.reply.self);
     dirty_ = true;
     HostLog::info("character " + std::to_string(c.charId) + " (" + a.name + ") entered map " + std::to_string(c.map));
     return e;
@@ -138,11 +141,15 @@ void ServerWorld::countLoginDay(ServerCharacter& c) {
   }
 }
 
-ServerReply ServerWorld::refuse(const ServerCharacter& c, const std::string& what, const char* text) {
+ServerReply serverRefusal(const ServerCharacter& c, const std::string& what, const char* text) {
   HostLog::warn("character " + std::to_string(c.charId) + ": " + what + " refused: " + text);
   ServerReply r;
   r.self.push_back(ServerMessages::info(text));
   return r;
+}
+
+ServerReply ServerWorld::refuse(const ServerCharacter& c, const std::string& what, const char* text) {
+  return serverRefusal(c, what, text);
 }
 
 ServerReply ServerWorld::handle(int charId, int8_t cmd, HostReader& r) {
@@ -155,9 +162,9 @@ ServerReply ServerWorld::handle(int charId, int8_t cmd, HostReader& r) {
   }
   ServerCharacter& c = *it->second;
   // A dead character can only ask to be sent home, and read the boards.
-  static constexpr int8_t kNeedAlive[] = {HostCmd::CHAR_MOVE,   HostCmd::CHANGE_MAP, HostCmd::MAP_OFFLINE,
-                                          HostCmd::CHANGE_ZONE, HostCmd::ITEM_USE,   HostCmd::PICK_ITEM,
-                                          HostCmd::TRANSPORT,   HostCmd::MAP_SELECT, HostCmd::MAGIC_TREE};
+  static constexpr int8_t kNeedAlive[] = {
+      HostCmd::CHAR_MOVE, HostCmd::CHANGE_MAP, HostCmd::MAP_OFFLINE, HostCmd::CHANGE_ZONE, HostCmd::ITEM_USE,
+      HostCmd::PICK_ITEM, HostCmd::TRANSPORT,  HostCmd::MAP_SELECT,  HostCmd::MAGIC_TREE,  HostCmd::ATTACK};
   if (c.hp <= 0 && std::find(std::begin(kNeedAlive), std::end(kNeedAlive), cmd) != std::end(kNeedAlive))
     return refuse(c, "request " + std::to_string(cmd) + " while dead", ServerTexts::DEAD);
   switch (cmd) {
@@ -179,6 +186,11 @@ ServerReply ServerWorld::handle(int charId, int8_t cmd, HostReader& r) {
       return useItem(c, r);
     case HostCmd::PICK_ITEM:
       return pickItem(c, r);
+    case HostCmd::ATTACK: {
+      ServerReply rep = combat_.attack(c, r, clock_(), othersIn(c.map, c.zone, c.charId));
+      dirty_ = true;
+      return rep;
+    }
     case HostCmd::TRANSPORT:
       return transportNow(c);
     case HostCmd::WELFARE: {
@@ -209,7 +221,10 @@ ServerOut ServerWorld::mapInfoFor(const ServerCharacter& c) {
   std::vector<ServerMapItemView> items;
   for (const auto& g : m.items)
     if (groundItemPresent(m.id, c.zone, g)) items.push_back({g.itemMapId, g.item.templateId, g.x, g.y, -1});
-  return ServerMessages::mapInfo(m, c.zone, c.x, c.y, items, content_);
+  combat_.dropsIn(m.id, c.zone, clock_(), items);
+  std::vector<ServerMonsterView> monsters;
+  combat_.monstersIn(m.id, c.zone, monsters);
+  return ServerMessages::mapInfo(m, c.zone, c.x, c.y, items, content_, &monsters);
 }
 
 bool ServerWorld::groundItemPresent(int map, int zone, const ServerGroundItem& g) const {
@@ -369,22 +384,56 @@ ServerReply ServerWorld::useItem(ServerCharacter& c, HostReader& r) {
 ServerReply ServerWorld::pickItem(ServerCharacter& c, HostReader& r) {
   int id = r.readShort();
   const ServerMap& m = content_.maps.at(c.map);
+  const int64_t now = clock_();
+  // A monster's drop, or one of the map's own items.
+  const ServerCombat::Drop* drop = combat_.drop(m.id, c.zone, id);
+  if (drop && now >= drop->goneAtMs) drop = nullptr;  // vanished; the next step takes it away
   auto g = std::find_if(m.items.begin(), m.items.end(), [&](const auto& it) { return it.itemMapId == id; });
-  if (g == m.items.end() || !groundItemPresent(m.id, c.zone, *g))
+  if (!drop && (g == m.items.end() || !groundItemPresent(m.id, c.zone, *g)))
     return refuse(c, "pick-up of item " + std::to_string(id), ServerTexts::ITEM_GONE);
-  if (std::abs(g->x - c.x) > kPickRangeX || std::abs(g->y - c.y) > kPickRangeY)
+  const ServerItem item = drop ? drop->item : g->item;
+  const int x = drop ? drop->x : g->x, y = drop ? drop->y : g->y;
+  if (std::abs(x - c.x) > kPickRangeX || std::abs(y - c.y) > kPickRangeY)
     return refuse(c, "pick-up of item " + std::to_string(id) + " from afar", ServerTexts::ITEM_TOO_FAR);
-  if (!fits(c, {g->item})) return refuse(c, "pick-up of item " + std::to_string(id), ServerTexts::BAG_FULL);
-  addToBag(c, g->item);
-  takenAtMs_[{m.id, c.zone, id}] = clock_();
+  if (drop && drop->ownerAt(now) != -1 && drop->ownerAt(now) != c.charId)
+    return refuse(c, "pick-up of item " + std::to_string(id) + " of character " + std::to_string(drop->ownerId),
+                  ServerTexts::NOT_YOURS);
+  if (!fits(c, {item})) return refuse(c, "pick-up of item " + std::to_string(id), ServerTexts::BAG_FULL);
+  addToBag(c, item);
+  if (drop)
+    combat_.removeDrop(m.id, c.zone, id);
+  else
+    takenAtMs_[{m.id, c.zone, id}] = now;
   dirty_ = true;
   ServerReply rep;
   ServerOut removed = ServerMessages::mapItemRemoved(id);
   rep.self.push_back(removed);
   rep.self.push_back(ServerMessages::bag(c));
-  rep.self.push_back(ServerMessages::info(ServerTexts::PICKED + content_.itemName(g->item.templateId)));
+  rep.self.push_back(ServerMessages::info(ServerTexts::PICKED + content_.itemName(item.templateId)));
   for (int other : othersIn(m.id, c.zone, c.charId)) rep.others.emplace_back(other, removed);
   return rep;
+}
+
+// [SECTION] Fights
+
+ServerReply ServerWorld::step() {
+  std::lock_guard lock(mutex_);
+  onlineScratch_.clear();
+  for (int id : online_) onlineScratch_.push_back(byId_.at(id));
+  killedScratch_.clear();
+  ServerReply rep;
+  combat_.step(clock_(), onlineScratch_, rep, killedScratch_);
+  for (int id : killedScratch_) {
+    trips_.erase(id);  // as any death: the trip in progress ends
+    HostLog::info("character " + std::to_string(id) + " killed by a monster");
+  }
+  if (!rep.others.empty()) dirty_ = true;
+  return rep;
+}
+
+void ServerWorld::setCombatSeed(uint64_t seed) {
+  std::lock_guard lock(mutex_);
+  combat_.setSeed(seed);
 }
 
 // [SECTION] Requests: trips

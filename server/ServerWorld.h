@@ -16,14 +16,10 @@
 #include <vector>
 
 #include "host/net/HostReader.h"
+#include "server/ServerCombat.h"
 #include "server/ServerContent.h"
 #include "server/ServerMessages.h"
-
-struct ServerReply {
-  std::vector<ServerOut> self;
-  std::vector<std::pair<int, ServerOut>> others;  // (charId, message) for other online characters
-  int64_t retryAfterMs = 0;  // > 0: run the same request again after this wait (a trip not yet due)
-};
+#include "server/ServerReply.h"
 
 class ServerWorld {
  public:
@@ -48,6 +44,12 @@ class ServerWorld {
 
   // Answers one request. A payload that ends early throws HostReadError (nothing has changed then).
   ServerReply handle(int charId, int8_t cmd, HostReader& r);
+
+  // One step of the fights (monsters hit, stand again; drops change hands and vanish), at the clock's
+  // time; the server runs it every combat step. What it sends is in the reply's others.
+  ServerReply step();
+  // Seeds the drop chances; one seed and one clock give the same fights.
+  void setCombatSeed(uint64_t seed);
 
   nlohmann::json saveState() const;
   // Applies a saved state over the content's accounts; false (and nothing applied) when it is unusable.
@@ -138,4 +140,7 @@ class ServerWorld {
   int nextClanId_ = 1;
   int bossStep_ = 0;
   std::atomic<bool> dirty_{false};
+  ServerCombat combat_{content_};                // after content_, which it reads
+  std::vector<ServerCharacter*> onlineScratch_;  // step's list of online characters
+  std::vector<int> killedScratch_;               // step's characters killed
 };

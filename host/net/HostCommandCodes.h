@@ -43,6 +43,16 @@ constexpr int8_t WELFARE = 103;  // to server: empty; to client: the welfare tab
 constexpr int8_t NEWS = 104;     // to server: empty; to client: the news articles
 constexpr int8_t CLAIM = 105;    // to server: s32 milestone index; nothing comes back with this code
 
+// Fights.
+constexpr int8_t ATTACK = -60;          // to server: s8 skill, s8 target kind (0 monster, 1 player), s32 target
+constexpr int8_t SKILL_LIST = -61;      // to client: u8 count, then each skill: s8 id, str name, figures
+constexpr int8_t EXPERIENCE = -62;      // to client: s16 level, s64 experience, s64 for the next level
+constexpr int8_t MONSTER_HURT = -63;    // to client: s32 monster, s32 HP, s32 damage, s32 attacker, s8 skill
+constexpr int8_t MONSTER_DIED = -64;    // to client: s32 monster, s32 killer
+constexpr int8_t ITEM_DROPPED = -65;    // to client: a ground item record (a drop, or its new owner)
+constexpr int8_t MONSTER_STANDS = -66;  // to client: a monster record (it stands again)
+constexpr int8_t MONSTER_HIT = -67;     // to client: s32 monster, s32 character, s32 damage, s32 HP left
+
 // Development.
 constexpr int8_t DEV_CONTROL = -120;  // to server: str words; to client: bool ok, str reply
 }  // namespace HostCmd

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ServerTestSupport.h"
+#include "WorldFixture.h"
 #include "host/net/HostReader.h"
 #include "host/net/HostWriter.h"
 #include "server/ServerTexts.h"
@@ -19,31 +20,10 @@ ServerContent shipped() {
   return std::move(*c);
 }
 
-class Play : public ::testing::Test {
+class Play : public WorldFixture {
  protected:
-  Play() : world(shipped(), clock.fn()) {}
-  void SetUp() override {
-    auto e = world.enter(kAccount);
-    ASSERT_TRUE(e);
-    entry = std::move(e->reply);
-  }
-  ServerReply ask(int8_t cmd, const std::function<void(HostWriter&)>& fill = {}) {
-    std::vector<uint8_t> payload;
-    HostWriter w(payload);
-    if (fill) fill(w);
-    HostReader r(payload);
-    return world.handle(kCharId, cmd, r);
-  }
+  Play() : WorldFixture(shipped()) {}
   ServerWorld::ControlResult control(const std::string& words) { return world.control(kCharId, words); }
-  static const ServerOut* find(const std::vector<ServerOut>& list, int8_t cmd) {
-    for (const auto& m : list)
-      if (m.cmd == cmd) return &m;
-    return nullptr;
-  }
-  static std::string infoOf(const ServerReply& r) {
-    const ServerOut* m = find(r.self, HostCmd::INFO);
-    return m ? decodeText(m->payload) : std::string();
-  }
   static std::pair<bool, int> tree(const ServerOut& m) {
     HostReader r(m.payload);
     bool updating = r.readBoolean();
@@ -55,13 +35,6 @@ class Play : public ::testing::Test {
     for (int n = r.readUnsignedByte(); n > 0; --n) out.push_back(r.readUTF());
     return out;
   }
-  ServerCharacter me() const { return *world.character(kCharId); }
-  int bagCount(int templateId) const {
-    int n = 0;
-    for (const auto& s : me().bag)
-      if (s && s->templateId == templateId) n += s->quantity;
-    return n;
-  }
   void dieAndGoHome() {
     ASSERT_TRUE(control("kill").ok);
     ASSERT_EQ(me().hp, 0);
@@ -69,9 +42,6 @@ class Play : public ::testing::Test {
     ASSERT_TRUE(find(home.self, HostCmd::MAP_INFO)) << infoOf(home);
   }
 
-  ManualClock clock;
-  ServerWorld world;
-  ServerReply entry;
   const int bean = 17;
 };
 

@@ -321,7 +321,12 @@ MapInfo decodeMapInfo(const std::vector<uint8_t>& payload) {
   int npcs = r.readUnsignedByte();
   for (int i = 0; i < npcs; ++i) r.skip(6), r.readUTF();
   int mobs = r.readUnsignedByte();
-  r.skip(static_cast<size_t>(mobs) * 19);
+  for (int i = 0; i < mobs; ++i) {
+    m.mobIds.push_back(r.readInt());
+    r.skip(6);
+    m.mobHps.push_back(r.readInt());
+    r.skip(5);
+  }
   int items = r.readUnsignedByte();
   for (int i = 0; i < items; ++i) {
     m.itemIds.push_back(r.readShort());

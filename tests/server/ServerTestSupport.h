@@ -157,6 +157,7 @@ struct MapInfo {
   int x = 0, y = 0;
   int exits = 0;
   std::vector<int> itemIds;
+  std::vector<int> mobIds, mobHps;  // the living monsters
 };
 MapInfo decodeMapInfo(const std::vector<uint8_t>& payload);
 

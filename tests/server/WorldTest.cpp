@@ -7,6 +7,7 @@
 #include <climits>
 
 #include "ServerTestSupport.h"
+#include "WorldFixture.h"
 #include "host/net/HostWriter.h"
 #include "server/ServerPassword.h"
 #include "server/ServerSave.h"
@@ -16,44 +17,13 @@ using namespace ServerTest;
 
 namespace {
 
-class World : public ::testing::Test {
+class World : public WorldFixture {
  protected:
-  explicit World(ServerContent c = content()) : world(std::move(c), clock.fn()) {}
-  void SetUp() override { ASSERT_TRUE(world.enter(kAccount)); }
+  explicit World(ServerContent c = content()) : WorldFixture(std::move(c)) {}
 
-  // Sends one request built by fill and returns the world's answer.
-  ServerReply ask(int8_t cmd, const std::function<void(HostWriter&)>& fill = {}, int charId = kCharId) {
-    std::vector<uint8_t> payload;
-    HostWriter w(payload);
-    if (fill) fill(w);
-    HostReader r(payload);
-    return world.handle(charId, cmd, r);
-  }
   ServerReply claim(int index) {
     return ask(HostCmd::CLAIM, [&](HostWriter& w) { w.writeInt(index); });
   }
-  ServerReply moveTo(int x, int y) {
-    return ask(HostCmd::CHAR_MOVE, [&](HostWriter& w) { w.writeShort(x), w.writeShort(y); });
-  }
-  static const ServerOut* find(const ServerReply& r, int8_t cmd) {
-    for (const auto& m : r.self)
-      if (m.cmd == cmd) return &m;
-    return nullptr;
-  }
-  static std::string infoOf(const ServerReply& r) {
-    const ServerOut* m = find(r, HostCmd::INFO);
-    return m ? decodeText(m->payload) : std::string();
-  }
-  ServerCharacter me() const { return *world.character(kCharId); }
-  int bagCount(int templateId) const {
-    int n = 0;
-    for (const auto& s : me().bag)
-      if (s && s->templateId == templateId) n += s->quantity;
-    return n;
-  }
-
-  ManualClock clock;
-  ServerWorld world;
 };
 
 }  // namespace
