@@ -368,3 +368,59 @@ TEST(MapTravel, ACapsuleChoiceThatGoesNowhereIsNotRepeated) {
   EXPECT_EQ(host.countSent(HostCmd::MAP_SELECT), 1);
   EXPECT_EQ(host.countSent(HostCmd::CHANGE_MAP), 4);
 }
+
+TEST(MapTravel, TheShorterOfTwoWaysIsTakenInEitherExitOrder) {
+  for (std::vector<int> exits : {std::vector<int>{12, 13}, std::vector<int>{13, 12}}) {
+    AutomationTestHost host;
+    TravelWorld world(host, TravelWorld::branching(exits));
+    world.load(11);
+    HostMapTravel::startRunToMap(16);
+    world.run(400);
+    EXPECT_EQ(world.visited, (std::vector<int>{11, 12, 16})) << "exits of the start " << exits[0] << ", " << exits[1];
+    EXPECT_FALSE(AutoXmap::IsXmapRunning);
+    EXPECT_EQ(host.countSent(HostCmd::CHANGE_MAP), 2);
+    // Back the other way: the long way's maps come first in the exits of 16.
+    world.visited.clear();
+    HostMapTravel::startRunToMap(11);
+    world.run(400);
+    EXPECT_EQ(world.visited, (std::vector<int>{12, 11}));
+    HostMapTravel::finish();
+    HostMapTravel::flags = {};
+  }
+}
+
+TEST(MapTravel, ACapsuleIsUsedOnlyWhenItsWayIsStrictlyShorter) {
+  // From 11 to 16 the walk takes 2 steps; the capsule's way takes its own step and the walk after it.
+  struct Case {
+    const char* what;
+    std::vector<int> capsuleMaps;
+    int capsuleTo;  // map the capsule takes the character to; -1 not used
+  } cases[] = {
+      {"onto the destination: 1 step", {16}, 16},
+      {"onto the short way's middle: 1 + 1 steps", {12}, -1},
+      {"onto the long way's last map: 1 + 1 steps", {15}, -1},
+      {"onto the long way: 1 + 2 steps", {14}, -1},
+      {"the best of several capsule maps", {14, 16, 12}, 16},
+  };
+  for (const auto& c : cases) {
+    AutomationTestHost host;
+    HostWorld w = TravelWorld::branching({13, 12});
+    w.capsuleMaps = c.capsuleMaps;
+    TravelWorld world(host, w);
+    world.capsuleList = {"Đồi Cỏ Xanh", "Bến Cảng Gió", "Đảo Mây Trắng", "Vịnh San Hô"};
+    world.load(11);
+    giveItem(901, 7);
+    HostMapTravel::startRunToMap(16);
+    world.run(600);
+    EXPECT_EQ(HostTileMap::mapID, 16) << c.what;
+    if (c.capsuleTo < 0) {
+      EXPECT_EQ(host.countSent(HostCmd::ITEM_USE), 0) << c.what;
+      EXPECT_EQ(world.visited, (std::vector<int>{11, 12, 16})) << c.what;
+    } else {
+      EXPECT_EQ(host.countSent(HostCmd::ITEM_USE), 1) << c.what;
+      EXPECT_EQ(world.visited, (std::vector<int>{11, c.capsuleTo})) << c.what;
+    }
+    HostMapTravel::finish();
+    HostMapTravel::flags = {};
+  }
+}

@@ -30,6 +30,22 @@ class TravelWorld {
     return w;
   }
 
+  // Two ways between 11 and 16: the short one over 12, the long one over 13, 14 and 15. The exits of
+  // 11 come in the given order and 16 lists the long way first, so a search that follows the first
+  // exit deep takes the long way in one of the orders. No capsule map.
+  static HostWorld branching(std::vector<int> exitsOfStart) {
+    HostWorld w;
+    w.maps = {{11, "Làng Lá Phong", std::move(exitsOfStart)},
+              {12, "Đồi Cỏ Xanh", {11, 16}},
+              {13, "Rừng Sương Mù", {11, 14}},
+              {14, "Bến Cảng Gió", {13, 15}},
+              {15, "Đảo Mây Trắng", {14, 16}},
+              {16, "Vịnh San Hô", {15, 12}}};
+    w.capsuleVipItemId = 901;
+    w.capsuleNormalItemId = 900;
+    return w;
+  }
+
   explicit TravelWorld(AutomationTestHost& host, HostWorld w = chain(), bool markExits = true)
       : host_(host), world_(std::move(w)), markExits_(markExits) {
     HostMapTravel::setWorld(world_);
@@ -59,6 +75,7 @@ class TravelWorld {
     HostCharacter::me()->x = kWidth / 2;
     HostCharacter::me()->y = kGroundY;
     ++loads;
+    visited.push_back(id);
   }
 
   // The server's answers to what was sent since the last call: a map change through the exit the
@@ -114,6 +131,7 @@ class TravelWorld {
   bool sendCapsuleList = true;  // the server answers a capsule use with its list
   std::vector<std::string> capsuleList = {"Làng A", "Thành E", "Về chỗ cũ: Đồi B"};
   int loads = 0;
+  std::vector<int> visited;  // every map loaded, in order
 
  private:
   const HostWorldMap* find(int id) const {

@@ -1,8 +1,9 @@
 // The server chooser: grid columns by width, key moves and clamps, the Vietnamese list, touch
-// selection, the select key and the scrolling background.
+// selection, the select key, the scrolling background and its pick from the clock.
 #include <gtest/gtest.h>
 
 #include "host/game/HostServerList.h"
+#include "host/game/HostTileMap.h"
 #include "host/net/HostSession.h"
 #include "resources/mResources.h"
 #include "screens/ServerScr.h"
@@ -182,4 +183,20 @@ TEST(ServerScr, BackgroundScrollsAndWrapsAfterThreeWidths) {
   EXPECT_EQ(HostGameScreen::cameraX, 400);
   host.frame();
   EXPECT_EQ(HostGameScreen::cameraX, 100);
+}
+
+TEST(ServerScr, BackgroundIsTheClockModNineWithFiveAndSixShownAsFour) {
+  ServerHost host;
+  struct Case {
+    int64_t nowMs;
+    int background;
+  };
+  // The last rows are past 32 bits: the pick takes the remainder of the whole millisecond count.
+  for (Case c : {Case{0, 0}, Case{1, 1}, Case{4, 4}, Case{5, 4}, Case{6, 4}, Case{7, 7}, Case{8, 8}, Case{9, 0},
+                 Case{14, 4}, Case{1'700'000'000'000, 8}, Case{1'700'000'000'006, 4}, Case{1'700'000'000'008, 7}}) {
+    host.clock.set(c.nowMs);
+    HostTileMap::backgroundId = -1;
+    ServerScr s;
+    EXPECT_EQ(HostTileMap::backgroundId, c.background) << c.nowMs;
+  }
 }

@@ -160,3 +160,45 @@ TEST(TransportScr, TouchShowsTheSpeedUpAsAButtonAtTheBottom) {
   EXPECT_EQ(HostCanvas::currentDialog, &host.dialog);
   HostCanvas::isTouch = false;
 }
+
+TEST(TransportScr, ASecondTripKeepsTheVesselPlaceAndClampsTheCarriedSpeed) {
+  TransportHost host;
+  host.gems(5);
+  struct Case {
+    const char* what;
+    int8_t firstType;
+    bool firstSpedUp;
+    int8_t secondType;
+    bool secondSpedUp;
+    int carriedSpeed;  // px per frame at the end of the first trip
+    int carriedX;      // vessel place when the second trip starts
+    int drawnX;        // vessel drawn after the second trip's first frame
+    int speed;         // after that frame
+  };
+  // A ship trip eases the base to 233 px on a 480 px screen; the submarine's base is 0.
+  const Case cases[] = {
+      {"ship, then ship", 0, false, 0, false, 25, 233, 233, 25},
+      {"sped-up ship, then ship", 0, true, 0, false, 80, 233, 233, 25},
+      {"sped-up ship, then sped-up ship", 0, true, 0, true, 80, 233, 233 + 3, 80},
+      {"submarine, then ship", 1, false, 0, false, 25, 0, 30, 25},
+      {"sped-up ship, then submarine", 0, true, 1, false, 80, 233, 2, 25},
+  };
+  for (const Case& c : cases) {
+    auto t = std::make_unique<TransportScr>();
+    t->start(c.firstSpedUp ? 0 : 1, c.firstType);
+    if (c.firstSpedUp) t->perform(TransportScr::ACT_YES, 0);
+    host.frames(200);
+    ASSERT_EQ(t->speed, c.carriedSpeed) << c.what;
+
+    t->start(10, c.secondType);
+    if (c.secondSpedUp) t->perform(TransportScr::ACT_YES, 0);
+    EXPECT_EQ(t->vesselX(), c.carriedX) << c.what;
+    host.frame();
+    const DrawCall* vessel =
+        host.backend.findImage(c.secondType == 0 ? "/mainImage/myTexture2dfutherShip.png" : "/mainImage/taungam.png");
+    ASSERT_NE(vessel, nullptr) << c.what;
+    EXPECT_EQ(vessel->x, c.drawnX) << c.what;
+    EXPECT_EQ(t->speed, c.speed) << c.what;
+    HostGameScreen::gI().switchToMe();  // off the screen before it goes
+  }
+}
