@@ -29,6 +29,7 @@
 #include "screens/PopUpYesNo.h"
 #include "screens/ServerScr.h"
 #include "screens/TransportScr.h"
+#include "tests/support/ContentNames.h"
 
 namespace {
 
@@ -112,24 +113,37 @@ void setupNews(BenchHost& h) {
 
 // [SECTION] Boss lines
 
+struct BossAppearance {
+  const char* boss;
+  const char* map;
+  int zone;
+};
+
+// The first on the current map, so its line is drawn in the current map's colour.
+const BossAppearance bossAppearances[] = {
+    {ContentNames::kBosses[0], ContentNames::kMaps[2], 5},  {ContentNames::kBosses[1], ContentNames::kMaps[1], 2},
+    {ContentNames::kBosses[2], ContentNames::kMaps[5], 11}, {ContentNames::kBosses[3], ContentNames::kMaps[4], 0},
+    {ContentNames::kBosses[4], ContentNames::kMaps[3], 7},
+};
+
+// What the current map's line shows first.
+const std::string& bossShown() {
+  static const std::string text = std::string(bossAppearances[0].boss) + " - " + bossAppearances[0].map + " - ";
+  return text;
+}
+
 void setupBoss(BenchHost& h) {
   resetToGameScreen(h);
-  HostModTools::mapNames = {"Làng Aru", "Đồi hoa cúc", "Thung lũng tre", "Núi Khỉ Đỏ", "Rừng Bamboo", "Đảo Kamê"};
-  HostTileMap::mapName = "Núi Khỉ Đỏ";
+  HostModTools::mapNames.assign(ContentNames::kMaps.begin(), ContentNames::kMaps.end());
+  HostTileMap::mapName = bossAppearances[0].map;
   HostHooks::table().makeBossEntry = [](const std::string& line) -> HostBossEntryPtr { return ShowBoss::Make(line); };
   HostHooks::table().handleChatVip = [](const std::string& line) { ShowBoss::HandleChatVip(line); };
   HostModTools::bossList.clear();
   HostModTools::activeBossList.clear();
   HostModTools::killedBossList.clear();
-  const char* lines[] = {
-      "BOSS Rồng Lửa vừa xuất hiện tại Núi Khỉ Đỏ khu vực 5",
-      "BOSS Số 4 vừa xuất hiện tại Làng Aru khu vực 2",
-      "BOSS Fide Đại Ca vừa xuất hiện tại Đảo Kamê khu vực 11",
-      "BOSS Kuku Xanh vừa xuất hiện tại Thung lũng tre khu vực 0",
-      "BOSS Tiểu Đội Sát Thủ vừa xuất hiện tại Rừng Bamboo khu vực 7",
-  };
-  for (const char* line : lines) {
-    HostModTools::onVipChat(line);
+  for (const BossAppearance& a : bossAppearances) {
+    HostModTools::onVipChat(std::string("BOSS ") + a.boss + " vừa xuất hiện tại " + a.map + " khu vực " +
+                            std::to_string(a.zone));
     h.clock.advance(7300);  // the lines arrived a few seconds apart
   }
 }
@@ -168,7 +182,7 @@ void setupServer(BenchHost& h) {
   HostServerList::ports.clear();
   HostServerList::languages.clear();
   for (int i = 0; i < 30; ++i) {
-    HostServerList::names.push_back("Vũ trụ " + std::to_string(i + 1));
+    HostServerList::names.push_back("Máy chủ " + std::to_string(i + 1));
     HostServerList::addresses.push_back("127.0.0.1");
     HostServerList::ports.push_back(14445);
     HostServerList::languages.push_back(0);
@@ -211,7 +225,8 @@ void msgDlgFrame(BenchHost& h) {
 }
 
 const std::string& invitation() {
-  static const std::string text = "Người chơi Sói Già mời bạn vào bang Rồng Đen";
+  static const std::string text =
+      std::string("Người chơi ") + ContentNames::kCharacters[0] + " mời bạn vào bang Lá Phong";
   return text;
 }
 
@@ -241,17 +256,20 @@ void setupClan(BenchHost& h) {
   ClanMessage::myRole = 0;
   ClanMessage::vMessage.clear();
   const int64_t nowSeconds = h.clock.nowMillis() / 1000;
-  const char* names[] = {"Sói Già", "Bé Na", "Hắc Long", "Tiểu Thư", "Ma Vương"};
+  const auto& names = ContentNames::kCharacters;
+  const std::vector<std::string> chat = {
+      std::string("Tối nay 8 giờ đánh boss ") + ContentNames::kBosses[2] + " ở " + ContentNames::kMaps[5] + ",",
+      "ai đi thì báo danh nhé!"};
   for (int i = 0; i < ClanMessage::kMaxMessages; ++i) {
     auto m = std::make_shared<ClanMessage>();
     m->id = i + 1;
     m->type = i % 3;
     m->playerId = 100 + i;
-    m->playerName = names[i % 5];
+    m->playerName = names[static_cast<size_t>(i) % names.size()];
     m->role = static_cast<int8_t>(i % 4);
     m->time = nowSeconds - 17 * i;  // from just now to a few minutes ago
     if (m->type == ClanMessage::TYPE_CHAT) {
-      m->chat = {"Tối nay 8 giờ đánh boss Rồng Lửa ở Núi Khỉ Đỏ,", "ai đi thì báo danh nhé!"};
+      m->chat = chat;
       m->color = static_cast<int8_t>(i % 2);
     } else if (m->type == ClanMessage::TYPE_BEANS) {
       m->recieve = 2, m->maxCap = 5;
@@ -286,12 +304,12 @@ const std::vector<BenchScene> kScenes = {
     {"welfare/255/hover", &setupWelfare<255, true>, &hubFrame, "Số Lượng: "},
     {"news/200", &setupNews<200>, &hubFrame, "Dòng 00"},
     {"news/2700", &setupNews<2700>, &hubFrame, "Dòng 01"},
-    {"boss/5", &setupBoss, &bossFrame, "Rồng Lửa - Núi Khỉ Đỏ - "},
+    {"boss/5", &setupBoss, &bossFrame, bossShown().c_str()},
     {"transport", &setupTransport, &transportFrame, ""},
-    {"server/30", &setupServer, &serverFrame, "Vũ trụ 30"},
+    {"server/30", &setupServer, &serverFrame, "Máy chủ 30"},
     {"msgdlg", &setupMsgDlg, &msgDlgFrame, "Bạn có muốn"},
-    {"popupyesno", &setupPopUp, &popUpFrame, "Sói Già mời bạn"},
-    {"clan/20", &setupClan, &clanFrame, "Sói Già"},
+    {"popupyesno", &setupPopUp, &popUpFrame, ContentNames::kCharacters[0]},
+    {"clan/20", &setupClan, &clanFrame, ContentNames::kCharacters[0]},
 };
 
 }  // namespace

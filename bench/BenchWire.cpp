@@ -4,14 +4,15 @@
 #include <cstdio>
 
 #include "host/game/HostItem.h"
+#include "tests/support/ContentNames.h"
 
 namespace BenchWire {
 
 void installItemData() {
   HostItemTemplates::clear();
-  HostItemTemplates::add({1, "Kiếm Sắt", 101, "Thanh kiếm bền, rèn từ sắt núi, chém được cả đá tảng.", 0});
-  HostItemTemplates::add({2, "Ngọc Rồng 4 Sao", 102, "Gom đủ bảy viên để gọi rồng thần.", 0});
-  HostItemTemplates::add({3, "Đậu Thần cấp 8", 103, "Hồi đầy máu và năng lượng.", 0});
+  HostItemTemplates::add({1, ContentNames::kItems[0], 101, "Thanh kiếm bền, rèn từ sắt núi, chém được cả đá tảng.", 0});
+  HostItemTemplates::add({2, ContentNames::kItems[1], 102, "Hồi phục toàn bộ năng lượng phép.", 0});
+  HostItemTemplates::add({3, ContentNames::kItems[2], 103, "Đưa cả đội về thành chính.", 0});
   HostItemTemplates::addOption({0, "Tấn công +#"});
   HostItemTemplates::addOption({1, "$Chí mạng +#%"});
 }

@@ -29,6 +29,7 @@
 #include "host/net/HostDispatcher.h"
 #include "host/toolkit/HostModTools.h"
 #include "host/util/HostClock.h"
+#include "tests/support/ContentNames.h"
 
 namespace {
 
@@ -116,14 +117,14 @@ bool bossLines(ClientApp& app) {
   std::vector<std::string> maps;
   for (const std::string& m : HostModTools::mapNames)
     if (!m.empty()) maps.push_back(m);
-  if (maps.empty()) maps = {"Làng Aru"};
+  if (maps.empty()) maps = {ContentNames::kMaps[0]};
   // One of them on the current map, so its line is drawn in the current map's colour.
   const std::string here = HostTileMap::mapName.empty() ? maps[0] : HostTileMap::mapName;
-  const char* bosses[] = {"Rồng Lửa", "Số 4", "Fide Đại Ca", "Kuku Xanh", "Tiểu Đội Sát Thủ"};
+  const auto& bosses = ContentNames::kBosses;
   for (int i = 0; i < 5; ++i) {
     const std::string& map = i == 0 ? here : maps[static_cast<size_t>(i) % maps.size()];
-    HostModTools::onVipChat(std::string("BOSS ") + bosses[i] + " vừa xuất hiện tại " + map + " khu vực " +
-                            std::to_string(i * 3));
+    HostModTools::onVipChat(std::string("BOSS ") + bosses[static_cast<size_t>(i)] + " vừa xuất hiện tại " + map +
+                            " khu vực " + std::to_string(i * 3));
     for (int f = 0; f < 30; ++f) app.frame();  // the lines arrive half a second apart
   }
   return HostModTools::bossList.size() == 5;

@@ -13,9 +13,11 @@
 #include "fuzz/FuzzSupport.h"
 #include "host/net/HostFrame.h"
 #include "server/ServerWorld.h"
+#include "tests/support/ContentNames.h"
 
 namespace fs = std::filesystem;
 using json = nlohmann::json;
+namespace names = ContentNames;
 
 namespace {
 
@@ -90,12 +92,14 @@ Bytes transport(int seconds, int type) { return Bytes().s16(seconds).s8(type); }
 Bytes clanRecord(int type, int id, const char* name, int role) {
   Bytes b;
   b.s8(type).s32(id).s32(7).str(name).s8(role).s32(700'000'000);
-  if (type == 0) b.str("Chào cả bang, tối nay đi săn boss ở Làng Lá Phong nhé mọi người").s8(1);
+  if (type == 0) b.str(std::string("Chào cả bang, tối nay đi săn boss ở ") + names::kMaps[2] + " nhé mọi người").s8(1);
   if (type == 1) b.s8(2).s8(5).s8(1);
   return b;
 }
 
-Bytes mapTrans() { return Bytes().u8(3).str("Về chỗ cũ: Làng Lá Phong").str("Trạm tàu").str("Đảo Kame"); }
+Bytes mapTrans() {
+  return Bytes().u8(3).str(std::string("Về chỗ cũ: ") + names::kMaps[0]).str(names::kMaps[3]).str(names::kMaps[4]);
+}
 
 void clientTargets() {
   Target n("news");
@@ -116,16 +120,18 @@ void clientTargets() {
   t.seed("ship-no-time", Bytes().u8(0x01 | (1 << 1) | (4 << 3)).u8(50).append(transport(0, 0)));
 
   Target c("clan");
-  c.seed("one-chat", Bytes().u8(0x01 | (4 << 1) | (2 << 5)).u8(140).s8(0).append(clanRecord(0, 100, "Hùng", 2)));
-  c.seed("one-beans", Bytes().u8(0x00 | (3 << 1) | (1 << 5)).u8(140).s8(0).append(clanRecord(1, 3, "Lan", 1)));
+  c.seed("one-chat",
+         Bytes().u8(0x01 | (4 << 1) | (2 << 5)).u8(140).s8(0).append(clanRecord(0, 100, names::kCharacters[0], 2)));
+  c.seed("one-beans",
+         Bytes().u8(0x00 | (3 << 1) | (1 << 5)).u8(140).s8(0).append(clanRecord(1, 3, names::kCharacters[1], 1)));
   c.seed("history", Bytes()
                         .u8(0x01 | (15 << 1) | (1 << 5))
                         .u8(140)
                         .s8(1)
                         .s16(3)
-                        .append(clanRecord(0, 50, "An", 0))
-                        .append(clanRecord(1, 51, "Bình", 1))
-                        .append(clanRecord(2, 52, "Chi", 3)));
+                        .append(clanRecord(0, 50, names::kCharacters[2], 0))
+                        .append(clanRecord(1, 51, names::kCharacters[3], 1))
+                        .append(clanRecord(2, 52, names::kCharacters[4], 3)));
 
   Target m("maptrans");
   m.seed("shown", Bytes().u8(0x01 | (2 << 1) | 16).u8(1).append(mapTrans()));
@@ -135,7 +141,7 @@ void clientTargets() {
   Bytes s;
   s.record(0 | 8, welfare()).record(5, Bytes().u8(110).u8(60).u8(110).u8(60));
   s.record(1 | 16, news()).record(5, Bytes().u8(100).u8(90).u8(100).u8(90));
-  s.record(3, Bytes().s8(0).append(clanRecord(0, 1, "An", 0))).record(4, mapTrans());
+  s.record(3, Bytes().s8(0).append(clanRecord(0, 1, names::kCharacters[2], 0))).record(4, mapTrans());
   s.record(2, transport(3, 0)).record(5 | (7 << 5), Bytes()).record(6, Bytes().u8(5));
   s.record(7, Bytes().u8(0x9c).u8(1).u8(2));
   all.seed("every-message", s);
@@ -169,10 +175,11 @@ void hostTargets() {
   rest.record(2, Bytes().s64(20).s64(5).s64(50000));
   rest.record(3, Bytes().s32(800).s32(1200).s32(500).s32(900));
   rest.record(4, Bytes().u8(3).u8(1).append(item(8, 10, {})).u8(0).u8(1).append(item(380, 1, {{50, 5}})));
-  rest.record(6, Bytes().str("Bạn nhận được 10 Đậu thần"));
+  rest.record(6, Bytes().str(std::string("Bạn nhận được 10 ") + names::kItems[1]));
   rest.record(7 | (1 << 6), Bytes().s16(300).s16(312));
   rest.record(8, Bytes().s16(1));
-  rest.record(9, Bytes().str("BOSS Lão Quỷ vừa xuất hiện tại Làng Lá Phong khu 1"));
+  rest.record(9, Bytes().str(std::string("BOSS ") + names::kBosses[1] + " vừa xuất hiện tại " + names::kMaps[1] +
+                             " khu vực 0"));
   rest.record(10, Bytes().u8(0).u8(5));
   rest.record(11, Bytes().s8(0).str("/mainImage/capcha.png"));
   rest.record(11 | (2 << 6), Bytes().s8(1));
@@ -203,7 +210,7 @@ void frameTargets() {
   f.seed("over-the-cap-by-one", Bytes().u8(0xF5).u8(5).s8(-39).s32(0));
   Bytes partial;
   partial.u8(9);
-  HostFrame::encode(int8_t{-51}, clanRecord(0, 1, "An", 0).data, partial.data);
+  HostFrame::encode(int8_t{-51}, clanRecord(0, 1, names::kCharacters[2], 0).data, partial.data);
   partial.s8(1).s32(100).u8(1);  // a frame cut short
   f.seed("partial", partial);
 }
@@ -240,7 +247,7 @@ void serverTargets() {
   r.seed("travel", travel);
   Bytes control;
   for (const char* words : {"where", "give 8 3", "transport 5 0", "captcha 0", "clan chat xin chào", "clan history 3",
-                            "clan beans 2 5", "clan join Bình", "boss", "kill", "inject 104 0000"})
+                            "clan beans 2 5", "clan join Ông Khê", "boss", "kill", "inject 104 0000"})
     control.append(request(15, Bytes().s8(-120).str(words)));
   control.append(request(15, Bytes().s8(-15)));
   r.seed("control", control);
@@ -276,7 +283,7 @@ void textTargets() {
   i.text("shipped", readFile(gSource + "/server/content/items.json"));
   json small = {
       {"items",
-       json::array({json{{"id", 8}, {"name", "Đậu thần"}, {"iconId", 3}, {"description", "Hồi máu"}, {"type", 6}},
+       json::array({json{{"id", 8}, {"name", "Bình Máu Nhỏ"}, {"iconId", 3}, {"description", "Hồi máu"}, {"type", 6}},
                     json{{"id", "x"}}})},
       {"options", json::array({json{{"id", 50}, {"name", "$Sức đánh +#%"}}, json{{"id", 1}, {"name", "#"}}})}};
   i.text("small", small.dump());

@@ -14,14 +14,14 @@
 
 namespace {
 
-constexpr int kBean = 13, kPotion = 14;
+constexpr int kEnergy = 13, kPotion = 14;
 
 class AutoItemTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    HostItemTemplates::add({kBean, "Đậu thần", 0, "", 6});
-    HostItemTemplates::add({kPotion, "Bình máu", 0, "", 6});
-    bag(kBean, 2);
+    HostItemTemplates::add({kEnergy, "Bình Năng Lượng", 0, "", 6});
+    HostItemTemplates::add({kPotion, "Bình Máu Nhỏ", 0, "", 6});
+    bag(kEnergy, 2);
     bag(kPotion, 5);
   }
 
@@ -100,16 +100,16 @@ TEST_F(AutoItemTest, AnEmptyListSendsNothing) {
 }
 
 TEST_F(AutoItemTest, TwoDueRecordsOnlyTheFirstIsServedPerStep) {
-  AutoItem::listItemUses.add(AutoItem(kBean, 2, 1, false));
+  AutoItem::listItemUses.add(AutoItem(kEnergy, 2, 1, false));
   AutoItem::listItemUses.add(AutoItem(kPotion, 5, 1, false));
   toNextStep();
   host.frame();
   EXPECT_EQ(usedSlots(), std::vector<int>{2});
-  host.frames(AutoItem::USE_STEP_FRAMES);  // 320 ms later: the bean is not due again, the potion is
+  host.frames(AutoItem::USE_STEP_FRAMES);  // 320 ms later: the energy potion is not due again, the health potion is
   EXPECT_EQ(usedSlots(), (std::vector<int>{2, 5}));
   host.frames(AutoItem::USE_STEP_FRAMES);
   EXPECT_EQ(usedSlots(), (std::vector<int>{2, 5}));
-  // One second after its use the bean is due again, at the step after that.
+  // One second after its use the energy potion is due again, at the step after that.
   host.frames(2 * AutoItem::USE_STEP_FRAMES);
   EXPECT_EQ(usedSlots(), (std::vector<int>{2, 5, 2}));
   EXPECT_EQ(host.connection.sent[0].payload, (std::vector<uint8_t>{0, 1, 2}));
@@ -119,7 +119,7 @@ TEST_F(AutoItemTest, ZeroOrNegativeDelayIsDueAtEveryStep) {
   for (int delay : {0, -3}) {
     host.connection.sent.clear();
     AutoItem::listItemUses.clear();
-    AutoItem::listItemUses.add(AutoItem(kBean, 2, delay, false));
+    AutoItem::listItemUses.add(AutoItem(kEnergy, 2, delay, false));
     toNextStep();
     host.frames(3 * AutoItem::USE_STEP_FRAMES);
     EXPECT_EQ(usedSlots(), (std::vector<int>{2, 2, 2})) << delay;
@@ -127,16 +127,16 @@ TEST_F(AutoItemTest, ZeroOrNegativeDelayIsDueAtEveryStep) {
 }
 
 TEST_F(AutoItemTest, AnItemGoneFromItsSlotEndsItsRecord) {
-  AutoItem::listItemUses.add(AutoItem(kBean, 2, 0, false));
+  AutoItem::listItemUses.add(AutoItem(kEnergy, 2, 0, false));
   AutoItem::listItemUses.add(AutoItem(kPotion, 5, 0, false));
-  bag(-1, 2);     // the bean is gone
-  bag(kBean, 5);  // the potion's slot now holds a bean
+  bag(-1, 2);       // the energy potion is gone
+  bag(kEnergy, 5);  // the health potion's slot now holds an energy potion
   toNextStep();
   host.frame();
-  EXPECT_TRUE(info("Đã ngưng sử dụng Đậu thần"));
+  EXPECT_TRUE(info("Đã ngưng sử dụng Bình Năng Lượng"));
   EXPECT_EQ(AutoItem::listItemUses.size(), 1);
   host.frames(AutoItem::USE_STEP_FRAMES);
-  EXPECT_TRUE(info("Đã ngưng sử dụng Bình máu"));
+  EXPECT_TRUE(info("Đã ngưng sử dụng Bình Máu Nhỏ"));
   EXPECT_TRUE(AutoItem::listItemUses.empty());
   EXPECT_TRUE(host.connection.sent.empty());
 }
@@ -151,7 +151,7 @@ TEST_F(AutoItemTest, UnknownTemplateIdEndsItsRecordWithoutCrashing) {
 
 TEST_F(AutoItemTest, ADeadCharacterSendsNothingButTheRecordIsTimed) {
   HostCharacter::me()->state = HostCharacter::STATE_DEAD;
-  AutoItem::listItemUses.add(AutoItem(kBean, 2, 10, false));
+  AutoItem::listItemUses.add(AutoItem(kEnergy, 2, 10, false));
   toNextStep();
   host.frame();
   EXPECT_TRUE(host.connection.sent.empty());
@@ -165,11 +165,11 @@ TEST_F(AutoItemTest, UseDialogueThroughTheChatField) {
   HostChatField& tf = HostChatField::instance();
   EXPECT_FALSE(host.panel.isShown());
   EXPECT_TRUE(tf.isShown);
-  EXPECT_EQ(tf.strChat, "Auto Sử Dụng Bình máu");
+  EXPECT_EQ(tf.strChat, "Auto Sử Dụng Bình Máu Nhỏ");
   EXPECT_EQ(tf.inputType, HostChatField::NUMERIC);
   HostCanvas::onTextInput(" +5 ");
   HostCanvas::pressKey(HostKey::CODE_FIRE);  // submits at once, before the next frame's use step
-  EXPECT_TRUE(info("Auto: Bình máu [5 giây]"));
+  EXPECT_TRUE(info("Auto: Bình Máu Nhỏ [5 giây]"));
   ASSERT_EQ(AutoItem::listItemUses.size(), 1);
   const AutoItem& r = AutoItem::listItemUses[0];
   EXPECT_EQ(r.ID, kPotion);
@@ -207,7 +207,7 @@ TEST_F(AutoItemTest, BuyDialogueSetsTheQuantityOfItsRecord) {
   HostHooks::table().autoBuyItem(*HostCharacter::me()->bag[2]);
   HostChatField& tf = HostChatField::instance();
   EXPECT_FALSE(host.panel.isShown());
-  EXPECT_EQ(tf.strChat, "Auto Mua Đậu thần");
+  EXPECT_EQ(tf.strChat, "Auto Mua Bình Năng Lượng");
   EXPECT_EQ(tf.prompt, "Nhập số lượng");
   EXPECT_EQ(tf.listener, &AutoItem::gI());
   ASSERT_NE(AutoItem::itemToAuto, nullptr);
@@ -236,7 +236,7 @@ TEST_F(AutoItemTest, CancelRestoresTheChatFieldAndOtherCaptionsDoNothing) {
 }
 
 TEST_F(AutoItemTest, ASlotAbove127CannotBeMatched) {
-  bag(kBean, 130);
+  bag(kEnergy, 130);
   AutoItem::OpenAutoUse(*HostCharacter::me()->bag[130]);
   HostCanvas::onTextInput("1");
   HostCanvas::pressKey(HostKey::CODE_FIRE);
@@ -248,7 +248,7 @@ TEST_F(AutoItemTest, ASlotAbove127CannotBeMatched) {
 }
 
 TEST_F(AutoItemTest, RecordsWaitWhileThereIsNoCharacter) {
-  AutoItem::listItemUses.add(AutoItem(kBean, 2, 0, false));
+  AutoItem::listItemUses.add(AutoItem(kEnergy, 2, 0, false));
   auto keep = std::make_unique<HostCharacter>(*HostCharacter::me());
   HostCharacter::setMe(nullptr);
   toNextStep();

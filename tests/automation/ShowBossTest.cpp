@@ -22,7 +22,9 @@ constexpr int kPx = 6;  // TestFontMetrics advance per UTF-16 code unit
 std::string appearance(const std::string& boss, const std::string& map) {
   return "[TB] " + boss + " vừa xuất hiện tại " + map + " khu vực 3";
 }
-std::string kill(const std::string& boss) { return "[TB] " + boss + " đã bị Nam tiêu diệt tại Làng Gió khu vực 1"; }
+std::string kill(const std::string& boss) {
+  return "[TB] " + boss + " đã bị Lãng Du tiêu diệt tại Bến Cảng Gió khu vực 1";
+}
 
 ShowBoss& at(HostVector<HostBossEntryPtr>& list, int i) { return static_cast<ShowBoss&>(*list[i]); }
 
@@ -37,20 +39,22 @@ TEST(ShowBossParse, AnnouncementForms) {
     std::string boss, map;
     Filed filed;
   } cases[] = {
-      {"happy form", appearance("Boss Xương Vàng", "Thung lũng Sói"), true, "Boss Xương Vàng", "Thung lũng Sói",
+      {"happy form", appearance("Boss Sói Đầu Đàn", "Đồi Cỏ Xanh"), true, "Boss Sói Đầu Đàn", "Đồi Cỏ Xanh",
        Appearance},
-      {"repeated lead-in ends the name", "[TB] Boss Xương[TB] Vàng vừa xuất hiện tại Làng Gió khu vực 2", true,
-       "Boss Xương", "Vàng", Appearance},
+      {"repeated lead-in ends the name", "[TB] Boss Sói Đầu[TB] Đàn vừa xuất hiện tại Bến Cảng Gió khu vực 2", true,
+       "Boss Sói Đầu", "Đàn", Appearance},
       {"too short in UTF-16 units", "ẤẤẤẤ", false, "", "", None},
       {"five units, one part", "ẤẤẤẤẤ", false, "", "", None},
-      {"too few parts", "[TB] Boss Rồng xuất hiện ở Làng Gió", false, "", "", None},
+      {"too few parts", "[TB] Boss Vua Cua Đá xuất hiện ở Bến Cảng Gió", false, "", "", None},
       // The separators are case-sensitive, the classification is not.
-      {"upper-case words", "[TB] BOSS RỒNG VỪA XUẤT HIỆN TẠI LÀNG GIÓ khu vực 1", true,
-       "BOSS RỒNG VỪA XUẤT HIỆN TẠI LÀNG GIÓ", "1", Appearance},
-      {"kill line", kill("Boss Rồng"), true, "Boss Rồng đã bị Nam tiêu diệt tại Làng Gió", "1", Kill},
-      {"kill line with the appearance words", "[TB] Boss Rồng vừa xuất hiện tại Làng Gió khu vực 1 rồi bị tiêu diệt",
-       true, "Boss Rồng", "Làng Gió", Appearance},
-      {"kill line too few parts", "[TB] Boss Rồng đã bị tiêu diệt", false, "", "", None},
+      {"upper-case words", "[TB] BOSS VUA CUA ĐÁ VỪA XUẤT HIỆN TẠI BẾN CẢNG GIÓ khu vực 1", true,
+       "BOSS VUA CUA ĐÁ VỪA XUẤT HIỆN TẠI BẾN CẢNG GIÓ", "1", Appearance},
+      {"kill line", kill("Boss Vua Cua Đá"), true, "Boss Vua Cua Đá đã bị Lãng Du tiêu diệt tại Bến Cảng Gió", "1",
+       Kill},
+      {"kill line with the appearance words",
+       "[TB] Boss Vua Cua Đá vừa xuất hiện tại Bến Cảng Gió khu vực 1 rồi bị tiêu diệt", true, "Boss Vua Cua Đá",
+       "Bến Cảng Gió", Appearance},
+      {"kill line too few parts", "[TB] Boss Vua Cua Đá đã bị tiêu diệt", false, "", "", None},
       {"chat that is no announcement", "[TB] chào mọi người ở khu vực 2 nhé", true, "chào mọi người ở", "2 nhé", None},
   };
   for (const auto& c : cases) {
@@ -70,14 +74,14 @@ TEST(ShowBossParse, AnnouncementForms) {
 }
 
 TEST(ShowBossParse, MapIdFromTheHostTableIgnoringCaseAndBlanks) {
-  HostModTools::mapNames = {"Làng Gió", " thung lũng sói ", "Thung Lũng Sói"};
-  EXPECT_EQ(ShowBoss(appearance("Boss A", "THUNG LŨNG SÓI")).mapID, 2);  // the last equal entry
-  EXPECT_EQ(ShowBoss(appearance("Boss A", "Đảo Xa")).mapID, -1);
+  HostModTools::mapNames = {"Bến Cảng Gió", " đồi cỏ xanh ", "Đồi Cỏ Xanh"};
+  EXPECT_EQ(ShowBoss(appearance("Boss A", "ĐỒI CỎ XANH")).mapID, 2);  // the last equal entry
+  EXPECT_EQ(ShowBoss(appearance("Boss A", "Vịnh San Hô")).mapID, -1);
 }
 
 TEST(ShowBossLists, SixAppearancesKeepTheFiveNewestInBothLists) {
   AutomationTestHost host;
-  for (int i = 1; i <= 6; ++i) HostModTools::onVipChat(appearance("Boss " + std::to_string(i), "Làng Gió"));
+  for (int i = 1; i <= 6; ++i) HostModTools::onVipChat(appearance("Boss " + std::to_string(i), "Bến Cảng Gió"));
   for (auto* list : {&HostModTools::activeBossList, &HostModTools::bossList}) {
     ASSERT_EQ(list->size(), 5);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(at(*list, i).nameBoss, "Boss " + std::to_string(i + 2));
@@ -105,11 +109,11 @@ TEST(ShowBossLists, KillLinesAreBoundedAndReLaid) {
 
 TEST(ShowBossLists, FinishedRecordsArePrunedAndTheKillListReLaid) {
   for (int i = 1; i <= 4; ++i) ShowBoss::HandleChatVip(kill("Boss " + std::to_string(i)));
-  ShowBoss::HandleChatVip(appearance("Boss X", "Làng Gió"));
-  ShowBoss::HandleChatVip(appearance("Boss Y", "Làng Gió"));
+  ShowBoss::HandleChatVip(appearance("Boss X", "Bến Cảng Gió"));
+  ShowBoss::HandleChatVip(appearance("Boss Y", "Bến Cảng Gió"));
   auto& kills = HostModTools::killedBossList;
   at(kills, 1).isDone = true;
-  at(kills, 1).playerKill = "Nam";
+  at(kills, 1).playerKill = "Lãng Du";
   // A kill record without its killer's name cannot be taken from the kill list.
   at(kills, 3).isDone = true;
   at(HostModTools::activeBossList, 0).isDone = true;
@@ -143,14 +147,14 @@ TEST(ShowBossPaint, TimeTextAtTheMinuteBoundaries) {
 
 TEST(ShowBossPaint, LinesThroughTheFrameLoopFollowTheClock) {
   AutomationTestHost host;
-  HostTileMap::mapName = "Đảo Xa";
-  HostModTools::onVipChat(appearance("Boss A", "Làng Gió"));
+  HostTileMap::mapName = "Vịnh San Hô";
+  HostModTools::onVipChat(appearance("Boss A", "Bến Cảng Gió"));
   struct Step {
     int64_t advanceTo;  // ms after the announcement
     const char* text;
-  } steps[] = {{59'900, "Boss A - Làng Gió - 59s"},
-               {60'000, "Boss A - Làng Gió - 1m 0s"},
-               {75 * 60'000, "Boss A - Làng Gió - 75m 0s"}};
+  } steps[] = {{59'900, "Boss A - Bến Cảng Gió - 59s"},
+               {60'000, "Boss A - Bến Cảng Gió - 1m 0s"},
+               {75 * 60'000, "Boss A - Bến Cảng Gió - 75m 0s"}};
   int64_t start = HostClock::nowMillis();
   for (const auto& s : steps) {
     host.clock.set(start + s.advanceTo);
@@ -167,19 +171,19 @@ TEST(ShowBossPaint, LinesThroughTheFrameLoopFollowTheClock) {
 
 TEST(ShowBossPaint, RedAndTwoPixelsLowerOnTheAnnouncedMap) {
   AutomationTestHost host;
-  HostModTools::onVipChat(appearance("Boss A", "Đảo Xa"));
-  HostModTools::onVipChat(appearance("Boss B", "Làng Gió"));
-  HostTileMap::mapName = "  làng GIÓ ";
+  HostModTools::onVipChat(appearance("Boss A", "Vịnh San Hô"));
+  HostModTools::onVipChat(appearance("Boss B", "Bến Cảng Gió"));
+  HostTileMap::mapName = "  bến cảng GIÓ ";
   host.frame();
-  const DrawCall* other = host.backend.findText("Boss A - Đảo Xa - 0s");
-  const DrawCall* here = host.backend.findText("Boss B - Làng Gió - 0s");
+  const DrawCall* other = host.backend.findText("Boss A - Vịnh San Hô - 0s");
+  const DrawCall* here = host.backend.findText("Boss B - Bến Cảng Gió - 0s");
   ASSERT_NE(other, nullptr);
   ASSERT_NE(here, nullptr);
   EXPECT_EQ(other->font, FontRole::orange);
   EXPECT_EQ(other->y, 52);
   EXPECT_EQ(here->font, FontRole::red);
   EXPECT_EQ(here->y, 62 + 2);
-  int len = HostText::utf16Length("Boss B - Làng Gió - 0s") * kPx;
+  int len = HostText::utf16Length("Boss B - Bến Cảng Gió - 0s") * kPx;
   EXPECT_EQ(HostModTools::bossList[1]->stringLength, len);
   bool shade = false;
   for (const auto& c : host.backend.calls)
@@ -207,9 +211,9 @@ TEST(ShowBossPaint, FrameSizedFromTheWidestLineAndHiddenWithTheOption) {
 
 TEST(ShowBossTap, ATapOnALineStartsAJourneyToItsMap) {
   AutomationTestHost host;
-  HostModTools::mapNames = {"Làng Gió", "Đảo Xa", "Thung lũng Sói"};
-  HostModTools::onVipChat(appearance("Boss A", "Làng Gió"));
-  HostModTools::onVipChat(appearance("Boss B", "Thung lũng Sói"));
+  HostModTools::mapNames = {"Bến Cảng Gió", "Vịnh San Hô", "Đồi Cỏ Xanh"};
+  HostModTools::onVipChat(appearance("Boss A", "Bến Cảng Gió"));
+  HostModTools::onVipChat(appearance("Boss B", "Đồi Cỏ Xanh"));
   host.frame();
   int len = HostModTools::bossList[1]->stringLength;
   // Just outside the second line (left of it), then inside it.
@@ -222,8 +226,8 @@ TEST(ShowBossTap, ATapOnALineStartsAJourneyToItsMap) {
 
 TEST(ShowBossTap, NoTapWhileTheOptionIsOff) {
   AutomationTestHost host;
-  HostModTools::mapNames = {"Làng Gió"};
-  HostModTools::onVipChat(appearance("Boss A", "Làng Gió"));
+  HostModTools::mapNames = {"Bến Cảng Gió"};
+  HostModTools::onVipChat(appearance("Boss A", "Bến Cảng Gió"));
   host.frame();
   HostModTools::showBossNotifications = false;
   host.tap(630, 58);

@@ -17,7 +17,7 @@ TEST(Script, ParsesEveryCommand) {
       "waitfor -105 30\n"
       "inject 104 00ff\n"
       "screenshot grid-1\n"
-      "server boss Lão Quỷ\n"
+      "server boss Sói Đầu Đàn\n"
       "\n"
       "quit\n",
       err);
@@ -39,7 +39,7 @@ TEST(Script, ParsesEveryCommand) {
   EXPECT_EQ(s.commands[9].b, 30);
   EXPECT_EQ(s.commands[10].bytes, (std::vector<uint8_t>{0x00, 0xFF}));
   EXPECT_EQ(s.commands[11].text, "grid-1");
-  EXPECT_EQ(s.commands[12].text, "boss Lão Quỷ");
+  EXPECT_EQ(s.commands[12].text, "boss Sói Đầu Đàn");
 }
 
 TEST(Script, BadLinesAreReportedWithTheirNumber) {
@@ -47,9 +47,9 @@ TEST(Script, BadLinesAreReportedWithTheirNumber) {
     const char* text;
     int line;
   } cases[] = {
-      {"frames\n", 1},          {"frames 2\ntap 1\n", 2},      {"tap a b\n", 1},
-      {"jump 1 2\n", 1},        {"inject 104 abc\n", 1},       {"inject 300 00\n", 1},
-      {"waitfor 103 0\n", 1},   {"screenshot ../x\n", 1},      {"screenshot .hidden\n", 1},
+      {"frames\n", 1},          {"frames 2\ntap 1\n", 2}, {"tap a b\n", 1},
+      {"jump 1 2\n", 1},        {"inject 104 abc\n", 1},  {"inject 300 00\n", 1},
+      {"waitfor 103 0\n", 1},   {"screenshot ../x\n", 1}, {"screenshot .hidden\n", 1},
       {"# c\n\nquit now\n", 3}, {"type \xFF\n", 1},
   };
   for (const auto& c : cases) {
@@ -80,7 +80,7 @@ namespace {
 
 // Runs frames through the canvas and delivers injected messages at the next frame, as a server would.
 class FakeDriver final : public ClientDriver {
-public:
+ public:
   void frame() override {
     HostDispatcher::dispatchPending();
     events.push_back("frame down=" + std::to_string(HostCanvas::pointerDown) +

@@ -14,8 +14,8 @@ constexpr int kListY = 36;  // the lists' top, under the title band
 
 struct PanelHost : GameHost {
   PanelHost() {
-    HostItemTemplates::add({10, "Đậu thần", 101, "", 0});
-    HostItemTemplates::add({11, "Áo vải", 111, "", 0});
+    HostItemTemplates::add({10, "Bình Máu Nhỏ", 101, "", 0});
+    HostItemTemplates::add({11, "Mũ Sắt", 111, "", 0});
     me().bag = {nullptr, item(10, 5, 1), nullptr, item(11, 1, 3)};
     HostPanelPages::install(panel);
   }
@@ -57,8 +57,8 @@ TEST(BagPage, ListsTheFilledSlotsWithImagesNamesAndQuantities) {
   host.open(HostPanel::Page::Main);
   EXPECT_NE(host.backend.findImage("/mainimage/panel_bg.png"), nullptr);
   EXPECT_NE(host.backend.findText("Hành trang"), nullptr);
-  const DrawCall* first = host.backend.findText("Đậu thần");
-  const DrawCall* second = host.backend.findText("Áo vải");
+  const DrawCall* first = host.backend.findText("Bình Máu Nhỏ");
+  const DrawCall* second = host.backend.findText("Mũ Sắt");
   ASSERT_NE(first, nullptr);
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(second->y - first->y, HostBagPage::kRowH);  // empty slots take no row
@@ -85,7 +85,7 @@ TEST(BagPage, TheItemsCommandsUseItOrHandItToTheAutomation) {
   HostBagPage::onAutoBuy = [&](const HostItemPtr& p) { bought = p; };
   host.open(HostPanel::Page::Main);
 
-  host.tap(60, PanelHost::bagRowY(1));  // "Áo vải", bag slot 3
+  host.tap(60, PanelHost::bagRowY(1));  // "Mũ Sắt", bag slot 3
   ASSERT_TRUE(HostBagPage::menuItem);
   for (const char* c : HostBagPage::kCommands) EXPECT_NE(host.backend.findText(c), nullptr) << c;
   host.tap(PanelHost::kMenuX, PanelHost::commandY(1, HostBagPage::USE));

@@ -28,7 +28,7 @@ namespace {
 
 struct SteadyHost : GameHost {
   SteadyHost() {
-    HostItemTemplates::add({50, "Đậu thần", 101, "", 0});
+    HostItemTemplates::add({50, "Bình Máu Nhỏ", 101, "", 0});
     HostGameScreen::npcs = {{7, 300, kGroundY, "Bà Lụa"}, {7, 1300, kGroundY, "Xa"}};
     HostGameScreen::monsters = {{1, 1, 400, kGroundY, 5, 10, false}, {2, 1, 1350, kGroundY, 10, 10, false}};
     HostGameScreen::itemsOnMap = {{1, 50, 250, kGroundY}, {2, 999, 260, kGroundY}};

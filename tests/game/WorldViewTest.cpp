@@ -87,7 +87,7 @@ TEST(WorldView, DrawsOnlyTheTilesOnScreen) {
 
 TEST(WorldView, SkipsFiguresAndItemsOffScreen) {
   GameHost host;
-  HostItemTemplates::add({50, "Đậu thần", 101, "", 0});
+  HostItemTemplates::add({50, "Bình Máu Nhỏ", 101, "", 0});
   HostGameScreen::npcs = {{7, 300, GameHost::kGroundY, "Bà Lụa"}, {7, 1300, GameHost::kGroundY, "Xa"}};
   HostGameScreen::monsters = {{1, 1, 400, GameHost::kGroundY, 10, 10, false},
                               {2, 1, 1350, GameHost::kGroundY, 10, 10, false},

@@ -44,7 +44,7 @@ TEST(DecoderBounds, HugeCountInAShortMessageFailsAtOnceAndKeepsTheHeldState) {
   TestHost host;
   HostCharacter::me()->bag.resize(4);
   HostTileMap::mapID = 42;
-  host.panel.mapNames = {"Đảo Kame"};
+  host.panel.mapNames = {"Đảo Mây Trắng"};
   using Decoder = std::function<void(HostMessage&)>;
   const Decoder bag = HostGameMessages::onBag, map = HostGameMessages::onMapInfo;
   const Decoder trans = HostMapTravel::storeMapTransList;
@@ -73,7 +73,7 @@ TEST(DecoderBounds, HugeCountInAShortMessageFailsAtOnceAndKeepsTheHeldState) {
     }
     EXPECT_EQ(HostCharacter::me()->bag.size(), 4u);
     EXPECT_EQ(HostTileMap::mapID, 42);
-    EXPECT_EQ(host.panel.mapNames, std::vector<std::string>{"Đảo Kame"});
+    EXPECT_EQ(host.panel.mapNames, std::vector<std::string>{"Đảo Mây Trắng"});
   }
 }
 

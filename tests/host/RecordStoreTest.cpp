@@ -66,7 +66,7 @@ class RecordStore : public ::testing::Test {
 
 TEST_F(RecordStore, ValuesSurviveARestartInAChecksummedFileWithNothingLeftBeside) {
   ASSERT_TRUE(HostRecordStore::put("svselect", "2"));
-  ASSERT_TRUE(HostRecordStore::put("servers", "Vũ trụ 1:127.0.0.1:14445:0,0"));
+  ASSERT_TRUE(HostRecordStore::put("servers", "Máy chủ 1:127.0.0.1:14445:0,0"));
   ASSERT_TRUE(HostRecordStore::remove("svselect"));
   ASSERT_TRUE(HostRecordStore::put("svselect", "1"));
 
@@ -76,7 +76,7 @@ TEST_F(RecordStore, ValuesSurviveARestartInAChecksummedFileWithNothingLeftBeside
 
   HostRecordStore::useDirectory(dir);
   EXPECT_EQ(HostRecordStore::get("svselect"), "1");
-  EXPECT_EQ(HostRecordStore::get("servers"), "Vũ trụ 1:127.0.0.1:14445:0,0");
+  EXPECT_EQ(HostRecordStore::get("servers"), "Máy chủ 1:127.0.0.1:14445:0,0");
   EXPECT_EQ(HostRecordStore::damage(), "");
 }
 

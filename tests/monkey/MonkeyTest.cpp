@@ -39,6 +39,7 @@
 #include "screens/ScreenDecoders.h"
 #include "screens/ServerScr.h"
 #include "screens/TransportScr.h"
+#include "tests/support/ContentNames.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ const std::vector<std::string>& texts() {
       "Xin chào",
       "Phúc lợi",
       "ế",
-      "Đảo Kame ",
+      std::string(ContentNames::kMaps[4]) + " ",
       "Tiếng Việt có dấu: ă â đ ê ô ơ ư ạ ả ấ ầ ẩ ẫ ậ",
       "100",
       "-5",
@@ -265,9 +266,9 @@ class Monkey {
       }
       case 2: {
         cmd = -91;  // map-transport list
-        int n = 1 + pick(6);
+        int n = 1 + pick(static_cast<int>(ContentNames::kMaps.size()));
         b.u8(n);
-        for (int i = 0; i < n; ++i) b.str("Làng " + std::to_string(i));
+        for (int i = 0; i < n; ++i) b.str(ContentNames::kMaps[static_cast<size_t>(i)]);
         break;
       }
       default:

@@ -98,7 +98,7 @@ TEST(SteadyScreens, PopupClanPageAndCaptchaAllocateNothing) {
   SteadyHost host;
   HostTextField::isQwerty = false;
   PopUpYesNo popup;
-  popup.setPopUp("Người chơi Hoàng Long mời bạn vào bang Thiên Phong", std::make_shared<HostCommand>("Có", nullptr, 1),
+  popup.setPopUp("Người chơi Lãng Du mời bạn vào bang Lá Phong Đỏ", std::make_shared<HostCommand>("Có", nullptr, 1),
                  nullptr);
   EXPECT_EQ(allocationsOver(30,
                             [&] {

@@ -268,7 +268,7 @@ TEST(PlaySocket, NewRequestsCutInsideTheirPayloadAreRefusedAndTheSessionStays) {
 
 TEST(PlaySocket, BossLinesComeAtTheIntervalToEveryOnePlayer) {
   ServerContent c = content({{"monsters.json", R"({"monsters": [{"templateId": 1, "name": "Sói Cỏ", "hp": 100}],
-                                                  "bosses": [{"name": "Sói Chúa", "map": 1}]})"}});
+                                                  "bosses": [{"name": "Sói Đầu Đàn", "map": 1}]})"}});
   ServerOptions o = testOptions();
   o.bossIntervalMs = 20;
   TestServer ts(std::move(c), o);
@@ -289,7 +289,7 @@ TEST(PlaySocket, BossLinesComeAtTheIntervalToEveryOnePlayer) {
       bool appear = lines[i].find(" vừa xuất hiện tại Đồi Thử khu vực 0") != std::string::npos;
       bool kill = lines[i].find(" tiêu diệt tại Đồi Thử khu vực 0") != std::string::npos;
       EXPECT_TRUE(appear != kill) << lines[i];
-      EXPECT_EQ(lines[i].rfind("BOSS Sói Chúa", 0), 0u) << lines[i];
+      EXPECT_EQ(lines[i].rfind("BOSS Sói Đầu Đàn", 0), 0u) << lines[i];
       EXPECT_NE(lines[i - 1].find("xuất hiện") != std::string::npos, appear) << "they alternate";
     }
   }
