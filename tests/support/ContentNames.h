@@ -12,8 +12,8 @@ inline constexpr std::array<const char*, 6> kMaps = {"Làng Lá Phong", "Đồi 
                                                      "Bến Cảng Gió",  "Đảo Mây Trắng", "Vịnh San Hô"};
 
 // Bosses of the announcements.
-inline constexpr std::array<const char*, 5> kBosses = {"Chúa Rừng Sương", "Sói Đầu Đàn", "Vua Cua Đá", "Bọ Sừng Mây",
-                                                       "Bạch Tuộc Gió"};
+inline constexpr std::array<const char*, 5> kBosses = {"Chúa Rừng Sương", "Sói Đầu Đàn", "Vua Cua Đá", "Bọ Sừng",
+                                                       "Cá Mập"};
 
 // Item templates: a weapon, a potion and a ticket.
 inline constexpr std::array<const char*, 3> kItems = {"Kiếm Sắt", "Bình Năng Lượng", "Vé Dịch Chuyển"};
