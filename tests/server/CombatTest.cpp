@@ -298,7 +298,7 @@ TEST_F(Combat, ADropBelongsToItsKillerForTheContentsTimeThenToAnyone) {
   EXPECT_EQ(decodeGround(changed[0]).ownerId, -1);
   const int before = bagCount(kBean, kFriendId);
   ServerReply picked = pick(kFriendId);
-  EXPECT_EQ(infoOf(picked), std::string(ServerTexts::PICKED) + "Đậu thần");
+  EXPECT_EQ(infoOf(picked), std::string(ServerTexts::PICKED) + "Đậu Sương Mai");
   EXPECT_EQ(bagCount(kBean, kFriendId), before + 2);
   EXPECT_EQ(sentTo(picked, kCharId, HostCmd::MAP_ITEM_REMOVED).size(), 1u);
   EXPECT_EQ(infoOf(pick(kCharId)), ServerTexts::ITEM_GONE);
@@ -307,7 +307,7 @@ TEST_F(Combat, ADropBelongsToItsKillerForTheContentsTimeThenToAnyone) {
 TEST_F(Combat, TheKillerPicksItsDropAtOnceAndAnUnpickedDropVanishesAfterItsLife) {
   Ground first = decodeGround(*find(killWolf(), HostCmd::ITEM_DROPPED));
   EXPECT_EQ(infoOf(ask(HostCmd::PICK_ITEM, [&](HostWriter& w) { w.writeShort(first.itemMapId); })),
-            std::string(ServerTexts::PICKED) + "Đậu thần");
+            std::string(ServerTexts::PICKED) + "Đậu Sương Mai");
   EXPECT_EQ(bagCount(kBean), 3 + 2);
 
   clock.ms += 5000;

@@ -15,7 +15,7 @@ std::map<std::string, std::string> contentFiles() {
       {"monsters.json", R"({"monsters": [{"templateId": 1, "name": "Sói Cỏ", "hp": 100}]})"},
       {"effects.json", R"({"effects": [{"templateId": 13, "hpPercent": 50, "mpPercent": 0}]})"},
       // Item names come from the client's item data; a tiny stand-in keeps the tests self-contained.
-      {"items.json", R"({"items": [{"id": 13, "name": "Bình Máu Nhỏ"}, {"id": 30, "name": "Mũ Sắt"}]})"},
+      {"items.json", R"({"items": [{"id": 13, "name": "Đậu Sương Mai"}, {"id": 30, "name": "Mũ Sắt"}]})"},
       {"maps.json", R"({"maps": [
         {"id": 0, "name": "Làng Thử", "zones": 2, "zoneCapacity": 1, "tilesWide": 40, "tilesHigh": 16,
          "groundRow": 13, "spawnX": 480,
@@ -43,7 +43,7 @@ std::map<std::string, std::string> contentFiles() {
                    "items": [{"templateId": 30, "quantity": 1, "options": [[50, 7]]}]},
                   {"id": 2, "name": "Cấp 20", "target": 20, "items": [{"templateId": 13, "quantity": 1}]}]},
         {"name": "Cửa hàng", "idTab": 4,
-         "mocs": [{"id": 1, "name": "Gói bình máu", "kind": 1, "price": 10000, "limit": 1,
+         "mocs": [{"id": 1, "name": "Gói đậu", "kind": 1, "price": 10000, "limit": 1,
                    "items": [{"templateId": 13, "quantity": 10}]},
                   {"id": 2, "name": "Gói lớn", "kind": 1, "price": 999999, "limit": 0}]}
       ]})"},

@@ -334,7 +334,7 @@ TEST_F(World, PickUpNeedsTheItemNearAndTellsTheOthersInTheZone) {
   EXPECT_EQ(infoOf(pick(2)), ServerTexts::ITEM_TOO_FAR);
   EXPECT_EQ(infoOf(pick(77)), ServerTexts::ITEM_GONE);
   ServerReply r = pick(1);
-  EXPECT_EQ(infoOf(r), std::string(ServerTexts::PICKED) + "Bình Máu Nhỏ");
+  EXPECT_EQ(infoOf(r), std::string(ServerTexts::PICKED) + "Đậu Sương Mai");
   ASSERT_TRUE(find(r, HostCmd::MAP_ITEM_REMOVED));
   ASSERT_EQ(r.others.size(), 1u);
   EXPECT_EQ(r.others[0].first, 1002);
