@@ -153,7 +153,7 @@ TEST(ClanMessage, DecoderReadsOneMessageAndTheHistory) {
 
   HostMessage one(-51);
   one.writer().writeByte(ScreenDecoders::CLAN_ONE);
-  record(one.writer(), 1, 5, 11, "Lan");
+  record(one.writer(), 1, 5, 11, "Bà Lụa");
   dispatch(one);
   ASSERT_EQ(ClanMessage::vMessage.size(), 1);
   const ClanMessage& beans = *ClanMessage::vMessage.elementAt(0);
@@ -166,7 +166,7 @@ TEST(ClanMessage, DecoderReadsOneMessageAndTheHistory) {
   history.writer().writeByte(ScreenDecoders::CLAN_HISTORY);
   history.writer().writeShort(3);
   record(history.writer(), 0, 1, 10, "Tôi");
-  record(history.writer(), 2, 2, 12, "Minh");
+  record(history.writer(), 2, 2, 12, "Ông Khê");
   record(history.writer(), 1, 3, 10, "Tôi");
   dispatch(history);
   EXPECT_EQ(ids(), (std::vector<int>{5, 1, 2, 3}));
@@ -180,7 +180,7 @@ TEST(ClanMessage, DecoderReadsOneMessageAndTheHistory) {
   longChat.writer().writeByte(0);
   longChat.writer().writeInt(8);
   longChat.writer().writeInt(12);
-  utf(longChat.writer(), "Minh");
+  utf(longChat.writer(), "Ông Khê");
   longChat.writer().writeByte(0);
   longChat.writer().writeInt(0);
   utf(longChat.writer(), std::string(60, 'x'));
