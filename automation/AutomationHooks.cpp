@@ -2,6 +2,7 @@
 #include "automation/AutomationHooks.h"
 
 #include "automation/AutoItem.h"
+#include "automation/AutoItemSettings.h"
 #include "automation/AutoXmap.h"
 #include "automation/ManualXmap.h"
 #include "automation/PickMob.h"
@@ -9,15 +10,20 @@
 #include "host/HostHooks.h"
 #include "host/net/HostDispatcher.h"
 #include "host/net/HostRequests.h"
+#include "host/platform/HostSettingsStore.h"
 #include "host/toolkit/HostAutoMenu.h"
 #include "host/toolkit/HostModTools.h"
 #include "host/ui/HostInfo.h"
 
 void AutomationHooks::install(HostHooks& hooks) {
+  AutoItemSettings::install();
   hooks.makeBossEntry = [](const std::string& line) -> HostBossEntryPtr { return ShowBoss::Make(line); };
   hooks.handleChatVip = [](const std::string& line) { ShowBoss::HandleChatVip(line); };
   hooks.toolkitUpdate = [] {
+    // A record dropped for an item no longer in its slot is dropped from the saved list too.
+    int uses = AutoItem::listItemUses.size();
     AutoItem::Update();
+    if (AutoItem::listItemUses.size() != uses) HostSettingsStore::changed();
     ShowBoss::UpdateNotifications();
   };
   hooks.autoUseItem = [](const HostItem& item) { AutoItem::OpenAutoUse(item); };
@@ -47,6 +53,7 @@ void AutomationHooks::install(HostHooks& hooks) {
 }
 
 void AutomationHooks::uninstall(HostHooks& hooks) {
+  AutoItemSettings::uninstall();
   hooks.makeBossEntry = nullptr;
   hooks.handleChatVip = nullptr;
   hooks.toolkitUpdate = nullptr;

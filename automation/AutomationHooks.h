@@ -16,6 +16,7 @@ class AutomationHooks {
   //   hunterUpdate, goBack           <- PickMob
   //   waypointJump, gameKey          <- ManualXmap, the toolkit's key bindings
   //   HostDispatcher -91, -24 failure <- the map-transport list, AutoXmap::FixBlackScreen
+  //   HostSettingsStore "autoitem"   <- AutoItemSettings (the auto-use and auto-buy records kept)
   // Hooks shared with other areas (gameKey, topInfoFilter) are chained with what was installed before.
   static void install(HostHooks& hooks);
   // Clears every hook that install set.

@@ -14,6 +14,8 @@
 #include <random>
 #include <sstream>
 
+#include "client/ClientSettings.h"
+#include "client/FrameOverlay.h"
 #include "client/TraceBackend.h"
 #include "client/Wiring.h"
 #include "host/HostHooks.h"
@@ -30,8 +32,11 @@
 #include "host/net/HostSession.h"
 #include "host/net/HostSessionFlow.h"
 #include "host/net/HostTcpConnection.h"
+#include "host/platform/HostRecordStore.h"
+#include "host/platform/HostSettingsStore.h"
 #include "host/sdl/SdlBackend.h"
 #include "host/toolkit/HostMapTravel.h"
+#include "host/toolkit/HostToolkitSettings.h"
 #include "host/ui/HostChat.h"
 #include "host/ui/HostInfo.h"
 #include "host/ui/HostLoginScreens.h"
@@ -64,8 +69,13 @@ struct ClientApp::Impl {
   int64_t framesRun = 0;
   bool quit = false;
   bool textInput = false;
+  FrameOverlay overlay;
 
   ~Impl() {
+    // A change of the last frame, or the window's last move, is kept.
+    HostSettingsStore::saveIfChanged();
+    ClientSettings::uninstall();
+    HostToolkitSettings::uninstall();
     HostSession::connection = nullptr;
     HostHooks::table().requestSent = nullptr;
     HostHooks::table().messageDispatched = nullptr;
@@ -80,9 +90,7 @@ struct ClientApp::Impl {
 ClientApp::ClientApp(ClientOptions options) : options_(std::move(options)), impl_(std::make_unique<Impl>()) {}
 ClientApp::~ClientApp() = default;
 
-namespace {
-
-bool parseHostPort(const std::string& s, std::string& host, uint16_t& port) {
+bool ClientApp::parseHostPort(const std::string& s, std::string& host, uint16_t& port) {
   size_t colon = s.rfind(':');
   if (colon == std::string::npos || colon == 0) return false;
   int p = 0;
@@ -98,6 +106,8 @@ bool parseHostPort(const std::string& s, std::string& host, uint16_t& port) {
   port = static_cast<uint16_t>(p);
   return true;
 }
+
+namespace {
 
 // A password for this run of the embedded server: nothing built in, nothing stored.
 std::string randomPassword() {
@@ -138,6 +148,12 @@ bool ClientApp::setUpBackend(std::string& error) {
   }
   HostFont::useMetrics(&s.sdl->fonts());
   HostCanvas::useImageLoader(&s.sdl->images());
+  if (SDL_Window* window = s.sdl->window()) {
+    const ClientWindow& saved = ClientSettings::window;
+    if (saved.w > 0 && saved.h > 0) SDL_SetWindowSize(window, saved.w, saved.h);
+    if (saved.x != INT_MIN && saved.y != INT_MIN) SDL_SetWindowPosition(window, saved.x, saved.y);
+    if (ClientSettings::fullscreen) s.sdl->setFullscreen(true);
+  }
 
   RenderBackend* backend = s.sdl.get();
   if (!options_.trace.empty()) {
@@ -159,6 +175,7 @@ void ClientApp::setUpContent() {
   const std::string contentDir = TORVANE_SERVER_CONTENT_DIR;
   HostItemTemplates::loadFile(contentDir + "/items.json");
   HostCanvas::panel = &s.panel;
+  HostToolkitSettings::install();
   Wiring::install();
   // The server list reads the built-in list and loads the texts in its language.
   HostServerList::start();
@@ -171,17 +188,22 @@ void ClientApp::setUpContent() {
       HostLog::warn("maps.json: no map graph for the travel engine");
   }
   HostGameMessages::registerHandlers();
-  if (s.trace) {
-    HostHooks& hooks = HostHooks::table();
-    hooks.requestSent = [t = s.trace.get()](const HostMessage& m) {
-      if (m.command() == HostCmd::LOGIN) t->sentRedacted(m.command());
-      else t->sent(m.command(), m.payload());
-    };
-    hooks.messageDispatched = [t = s.trace.get(), previous = hooks.messageDispatched](int8_t cmd, size_t len) {
-      t->received(cmd, len);
-      if (previous) previous(cmd, len);
-    };
-  }
+  // The trace and the overlay's round-trip time watch what goes out and comes in.
+  HostHooks& hooks = HostHooks::table();
+  hooks.requestSent = [t = s.trace.get(), o = &s.overlay](const HostMessage& m) {
+    o->noteRequestSent(HostClock::nowMillis());
+    if (!t) return;
+    if (m.command() == HostCmd::LOGIN)
+      t->sentRedacted(m.command());
+    else
+      t->sent(m.command(), m.payload());
+  };
+  hooks.messageDispatched = [t = s.trace.get(), o = &s.overlay, previous = hooks.messageDispatched](int8_t cmd,
+                                                                                                    size_t len) {
+    o->noteMessageReceived(HostClock::nowMillis());
+    if (t) t->received(cmd, len);
+    if (previous) previous(cmd, len);
+  };
 }
 
 // The dev game server on loopback, with a password made for this run.
@@ -237,6 +259,8 @@ bool ClientApp::connect(std::string& error) {
 
 bool ClientApp::setUp(std::string& error) {
   Impl& s = *impl_;
+  // The window's settings fill what the command line left open; a headless run is the script's.
+  if (!options_.headless) ClientSettings::install(options_);
   if (!setUpBackend(error)) return false;
   setUpContent();
   s.account = options_.account;
@@ -263,6 +287,12 @@ bool ClientApp::waitForLogin(std::string& error) {
         return false;
       case HostSessionFlow::Login::Waiting:
         break;
+    }
+    // A headless run has nobody to wait for a retry: a refused or lost connection ends it now.
+    if (s.connection->state() == HostTcpConnection::State::Lost) {
+      error = "cannot reach the game server at " + s.session->host() + ":" + std::to_string(s.session->port()) + ": " +
+              s.connection->lostReason();
+      return false;
     }
     SDL_Delay(1);
   }
@@ -326,6 +356,7 @@ void ClientApp::pumpEvents() {
           HostChatField::instance().cancel();
           break;
         }
+        if (e.key.repeat == 0 && clientKey(static_cast<int>(e.key.keysym.sym))) break;
         HostInput::keyDown(e.key.keysym.sym, (e.key.keysym.mod & KMOD_SHIFT) != 0);
         break;
       case SDL_KEYUP:
@@ -333,6 +364,16 @@ void ClientApp::pumpEvents() {
         break;
       case SDL_TEXTINPUT:
         HostCanvas::onTextInput(e.text.text);
+        break;
+      case SDL_WINDOWEVENT:
+        // The frame keeps its logical size and is letterboxed; the window's place and size are kept.
+        if ((e.window.event == SDL_WINDOWEVENT_MOVED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) &&
+            !s.sdl->fullscreen()) {
+          ClientWindow& w = ClientSettings::window;
+          SDL_GetWindowPosition(s.sdl->window(), &w.x, &w.y);
+          SDL_GetWindowSize(s.sdl->window(), &w.w, &w.h);
+          HostSettingsStore::changed();
+        }
         break;
       default:
         break;
@@ -356,7 +397,14 @@ void ClientApp::frame() {
          ++i)
       SDL_Delay(1);
   }
+  s.overlay.noteFrame(HostClock::nowMillis(), s.sdl->lastFrameDrawCalls());
   HostCanvas::frame(*s.g);
+  if (s.overlay.shown) {
+    // Above everything the canvas painted, in screen coordinates.
+    s.g->translate(-s.g->translateX(), -s.g->translateY());
+    s.g->setClip(0, 0, HostCanvas::width, HostCanvas::height);
+    s.overlay.paint(*s.g);
+  }
   s.g->backend().endFrame();
   ++s.framesRun;
 }
@@ -439,8 +487,12 @@ bool ClientApp::inject(int8_t cmd, const std::vector<uint8_t>& payload, std::str
 bool ClientApp::screenshot(const std::string& name, std::string& error) {
   std::error_code ec;
   std::filesystem::create_directories(options_.screenshotDir, ec);
-  std::string file = (std::filesystem::path(options_.screenshotDir) / (name + ".png")).string();
-  if (options_.headless) {
+  return writeFrame((std::filesystem::path(options_.screenshotDir) / (name + ".png")).string(), error);
+}
+
+// Headless: the frame drawn so far, now; a window: the frame being drawn, once it is finished.
+bool ClientApp::writeFrame(const std::string& file, std::string& error) {
+  if (impl_->sdl->headless()) {
     if (!impl_->sdl->savePng(file)) {
       error = "cannot write " + file;
       return false;
@@ -476,6 +528,60 @@ bool ClientApp::serverCommand(const std::string& words, std::string& error) {
   // script line sees it queued. Commands that send this client nothing end the wait at the bound.
   for (int i = 0; i < 200 && HostDispatcher::pendingCount() == 0; ++i) SDL_Delay(1);
   return true;
+}
+
+// The client's own keys, before the game sees them: F3 the frame overlay, F11 fullscreen, F12 a
+// screenshot into the player's pictures folder.
+bool ClientApp::clientKey(int key) {
+  Impl& s = *impl_;
+  switch (key) {
+    case SDLK_F3:
+      s.overlay.shown = !s.overlay.shown;
+      return true;
+    case SDLK_F11:
+      if (s.sdl->headless()) return true;
+      if (s.sdl->setFullscreen(!s.sdl->fullscreen())) {
+        ClientSettings::fullscreen = s.sdl->fullscreen();
+        HostSettingsStore::changed();
+      }
+      return true;
+    case SDLK_F12: {
+      std::string file, error;
+      if (saveScreenshot(file, error))
+        HostInfo::addTopInfo("Đã lưu ảnh: " + file);
+      else
+        HostInfo::addTopInfo("Không lưu được ảnh: " + error);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+// The player's pictures folder ($XDG_PICTURES_DIR, else ~/Pictures when it exists), else the data
+// folder; the file is named after the date and the frame, so two shots never share a name.
+std::filesystem::path ClientApp::picturesFolder() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (const char* dir = std::getenv("XDG_PICTURES_DIR"); dir && *dir) return fs::path(dir) / "Torvane";
+  if (const char* home = std::getenv("HOME"); home && *home && fs::is_directory(fs::path(home) / "Pictures", ec))
+    return fs::path(home) / "Pictures" / "Torvane";
+  return HostRecordStore::directory() / "screenshots";
+}
+
+bool ClientApp::saveScreenshot(std::string& file, std::string& error) {
+  namespace fs = std::filesystem;
+  fs::path dir = picturesFolder();
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  time_t secs = static_cast<time_t>(HostClock::nowMillis() / 1000);
+  std::tm tm{};
+  gmtime_r(&secs, &tm);
+  char name[64];
+  std::snprintf(name, sizeof name, "torvane-%04d%02d%02d-%02d%02d%02d-%lld.png", tm.tm_year + 1900, tm.tm_mon + 1,
+                tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<long long>(impl_->framesRun));
+  file = (dir / name).string();
+  return writeFrame(file, error);
 }
 
 int ClientApp::keyFromName(const std::string& name) {

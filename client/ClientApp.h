@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,9 @@ struct ClientOptions {
   std::string account = "demo";
   std::string password;            // empty = the embedded server's demo password
   bool debug = false;
+  bool fullscreen = false;
+  // Given on the command line: wins over the saved settings.
+  bool sizeGiven = false, zoomGiven = false, accountGiven = false;
 };
 
 class ClientApp final : public ClientDriver {
@@ -47,6 +51,14 @@ public:
   bool screenshot(const std::string& name, std::string& error) override;
   bool serverCommand(const std::string& words, std::string& error) override;
   int keyFromName(const std::string& name) override;
+  bool clientKey(int key) override;
+
+  // "HOST:PORT" with a port 1-65535.
+  static bool parseHostPort(const std::string& s, std::string& host, uint16_t& port);
+  // Where F12 saves: the player's pictures folder, else the data folder.
+  static std::filesystem::path picturesFolder();
+  bool saveScreenshot(std::string& file, std::string& error);
+  bool writeFrame(const std::string& file, std::string& error);
 
 private:
   struct Impl;

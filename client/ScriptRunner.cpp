@@ -55,6 +55,10 @@ std::optional<ScriptError> ScriptRunner::run(const Script& script) {
       case ScriptCommand::Key: {
         int key = driver_.keyFromName(c.text);
         if (key == 0) return fail("unknown key '" + c.text + "'");
+        if (driver_.clientKey(key)) {
+          frame();
+          break;
+        }
         HostInput::keyDown(key, false);
         frame();
         HostInput::keyUp(key);

@@ -21,6 +21,8 @@ public:
   virtual bool serverCommand(const std::string& words, std::string& error) = 0;
   // Maps a key name ("Return", "j", "Left") to the platform key identifier; 0 when unknown.
   virtual int keyFromName(const std::string& name) = 0;
+  // The client's own keys (overlay, fullscreen, screenshot) before the game's; true when taken.
+  virtual bool clientKey(int /*key*/) { return false; }
 };
 
 class ScriptRunner {

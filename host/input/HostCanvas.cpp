@@ -11,6 +11,7 @@
 #include "host/game/HostGameScreen.h"
 #include "host/input/HostPlatform.h"
 #include "host/net/HostDispatcher.h"
+#include "host/platform/HostSettingsStore.h"
 #include "host/ui/HostChat.h"
 #include "host/ui/HostInfo.h"
 #include "host/ui/HostPanel.h"
@@ -276,5 +277,6 @@ void HostCanvas::endFrame() {
   wheelDelta = 0;
   clearKeyPressed();
   lastKeyCode = 0;
+  HostSettingsStore::saveIfChanged();
   ++frameTick;
 }

@@ -7,6 +7,7 @@
 #include "host/input/HostCanvas.h"
 #include "host/net/HostSession.h"
 #include "host/net/HostTcpConnection.h"
+#include "host/platform/HostSettingsStore.h"
 #include "host/ui/HostLoginScreens.h"
 #include "host/ui/HostTexts.h"
 #include "host/util/HostLog.h"
@@ -16,7 +17,9 @@ HostSessionFlow::HostSessionFlow(HostTcpConnection& connection, std::string acco
   HostSession::connection = &connection_;
   connection_.onConnected = [this] { onConnected(); };
   connection_.onLost = [this](const std::string& reason) { onLost(reason); };
-  HostGameMessages::onMapEntered = [] {
+  HostGameMessages::onMapEntered = [this] {
+    // The character's settings load once its bag is known, before its first frame on the map.
+    HostSettingsStore::useAccount(account_);
     HostServerListScreen::gI().status.clear();
     if (HostCanvas::currentScreen != HostGameScreen::instance) HostGameScreen::gI().switchToMe();
   };

@@ -97,6 +97,19 @@ void SdlBackend::toLogical(int& x, int& y) const {
   y = floorDiv(y, zoom_);
 }
 
+bool SdlBackend::setFullscreen(bool on) {
+  if (!window_) return false;
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    HostLog::warn(std::string("fullscreen could not be ") + (on ? "entered: " : "left: ") + SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
+bool SdlBackend::fullscreen() const {
+  return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
 int SdlBackend::out(int v) const {
   long long p = static_cast<long long>(v) * zoom_;
   return static_cast<int>(std::clamp<long long>(p, -kMaxOutput, kMaxOutput));
@@ -109,6 +122,7 @@ bool SdlBackend::visible(const SDL_Rect& r) const {
 
 // [SECTION] RenderBackend
 void SdlBackend::beginFrame(int width, int height) {
+  drawCalls_ = 0;
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
@@ -116,6 +130,7 @@ void SdlBackend::beginFrame(int width, int height) {
 }
 
 void SdlBackend::endFrame() {
+  lastFrameDrawCalls_ = drawCalls_;
   if (!screenshot_.empty()) {
     savePng(screenshot_);
     screenshot_.clear();
@@ -130,6 +145,7 @@ void SdlBackend::clip(const HostRect& r) {
 }
 
 void SdlBackend::fill(int x, int y, int w, int h, uint32_t rgb, float alpha) {
+  ++drawCalls_;
   if (!(alpha > 0.0f)) return;  // also NaN
   SDL_Rect r{out(x), out(y), out(w), out(h)};
   if (!visible(r)) return;
@@ -174,6 +190,7 @@ void SdlBackend::blendFill(const SDL_Rect& r, uint32_t rgb, Uint8 a) {
 }
 
 void SdlBackend::image(const HostImage& img, int x, int y, int anchor) {
+  ++drawCalls_;
   SDL_Texture* tex = textureOf(img);
   if (!tex || img.width <= 0 || img.height <= 0) return;
   anchorTopLeft(x, y, img.width, img.height, anchor);
@@ -187,6 +204,7 @@ void SdlBackend::image(const HostImage& img, int x, int y, int anchor) {
 
 void SdlBackend::region(const HostImage& img, int sx, int sy, int w, int h, int transform, int x, int y, int anchor,
                         bool /*clipToImage*/) {
+  ++drawCalls_;
   SDL_Texture* tex = textureOf(img);
   if (!tex || w <= 0 || h <= 0) return;
   // A region past the image's edge is always cut to the image: the rest has no pixels to draw.
@@ -228,6 +246,7 @@ void SdlBackend::drawTinted(SDL_Texture* tex, const SDL_Rect& dst, uint32_t rgb)
 
 void SdlBackend::text(std::string_view text, int x, int y, int align, FontRole font, std::optional<FontRole> shadow,
                       std::optional<FontRole> border) {
+  ++drawCalls_;
   if (text.empty() || !fonts_->ready()) return;
   const SdlFontStyle style = SdlFonts::styleOf(font);
   const int X = out(x), Y = out(y), z = zoom_;
@@ -249,6 +268,7 @@ void SdlBackend::text(std::string_view text, int x, int y, int align, FontRole f
 }
 
 void SdlBackend::icon(int iconId, int x, int y, int transform, int anchor) {
+  ++drawCalls_;
   if (iconId < 0) return;
   auto it = icons_.find(iconId);
   if (it == icons_.end()) {

@@ -60,6 +60,12 @@ class SdlBackend final : public RenderBackend {
   bool headless() const { return window_ == nullptr; }
   // A pointer position of an SDL event (output px under the renderer's logical size) in logical px.
   void toLogical(int& x, int& y) const;
+  // Window only. A resized or fullscreen window keeps the logical size: the frame is scaled to fit
+  // and letterboxed. False (logged) when SDL refused.
+  bool setFullscreen(bool on);
+  bool fullscreen() const;
+  // Calls of fill, image, region, text and icon in the last finished frame.
+  int lastFrameDrawCalls() const { return lastFrameDrawCalls_; }
 
   // [SECTION] RenderBackend
   void beginFrame(int width, int height) override;
@@ -100,4 +106,6 @@ class SdlBackend final : public RenderBackend {
   std::unordered_map<int, HostImage> icons_;  // by id; native 0 when missing
   SDL_Rect clipPx_{0, 0, 0, 0};               // output px
   std::string screenshot_;                    // file of a requested screenshot
+  int drawCalls_ = 0;                         // in this frame; counted by the draw calls
+  int lastFrameDrawCalls_ = 0;                // set by endFrame
 };

@@ -7,6 +7,7 @@
 #include "host/draw/HostFont.h"
 #include "host/draw/HostGraphics.h"
 #include "host/input/HostCanvas.h"
+#include "host/platform/HostSettingsStore.h"
 #include "host/toolkit/HostMapTravel.h"
 #include "host/toolkit/HostMobHunter.h"
 #include "host/toolkit/HostModTools.h"
@@ -81,6 +82,7 @@ void HostAutoMenu::activate(Entry& e) {
     *e.state = !*e.state;
   else if (e.percent)
     *e.percent = *e.percent >= 90 ? 0 : (*e.percent / 10 + 1) * 10;
+  HostSettingsStore::changed();
 }
 
 HostAutoMenu::Layout HostAutoMenu::layout(const HostPanel& panel) {

@@ -9,6 +9,7 @@
 #include "host/game/HostTileMap.h"
 #include "host/input/HostCanvas.h"
 #include "host/net/HostRequests.h"
+#include "host/platform/HostSettingsStore.h"
 #include "host/text/HostText.h"
 #include "host/toolkit/HostMapTravel.h"
 #include "host/toolkit/HostMobHunter.h"
@@ -141,6 +142,7 @@ void HostModTools::goBackCommand() {
   HostCharacter* me = HostCharacter::me();
   if (s.isGoBack) {
     s.isGoBack = false;
+    HostSettingsStore::changed();
     HostMobHunter::cancelGoBack();
     HostInfo::addTopInfo("Tắt quay về chỗ cũ");
     return;
@@ -151,6 +153,7 @@ void HostModTools::goBackCommand() {
   s.zoneGoback = HostTileMap::zoneID;
   s.xGoback = me->x;
   s.yGoback = me->y;
+  HostSettingsStore::changed();
   HostInfo::addTopInfo("Quay về: " + HostTileMap::mapName + " khu " + std::to_string(s.zoneGoback) + " (" +
                        std::to_string(s.xGoback) + ", " + std::to_string(s.yGoback) + ")");
   if (!me->isDead()) return;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "host/platform/HostSettingsStore.h"
 #include "host/ui/HostCommand.h"
 
 class HostChatField {
@@ -28,6 +29,8 @@ public:
     std::string t = text;
     isShown = false;
     if (l) l->onChatFromMe(t, to);
+    // An entry dialogue (an interval, a quantity) may have set something that is saved.
+    HostSettingsStore::changed();
   }
   void cancel() {
     HostChatListener* l = listener ? listener : parentScreen;

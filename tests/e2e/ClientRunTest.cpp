@@ -1,6 +1,7 @@
 // The client executable, headless, driven by scripts; assertions on its JSON Lines trace.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -38,15 +39,17 @@ struct ClientTrace {
   }
 };
 
-ClientTrace runClient(const std::string& name, const std::string& script) {
+// A headless run of the client; data is its data folder (default: a folder of its own).
+ClientTrace runClient(const std::string& name, const std::string& script, const fs::path& data = {},
+                      const std::string& options = "") {
   ClientTrace run;
   run.dir = fs::temp_directory_path() / ("torvane-e2e-" + name + "-" + std::to_string(::getpid()));
   fs::create_directories(run.dir);
   std::ofstream(run.dir / "script.txt") << script;
-  std::string cmd = "XDG_DATA_HOME='" + run.dir.string() + "' '" + TORVANE_CLIENT_EXE "' --headless --script '" +
-                    (run.dir / "script.txt").string() + "' --trace '" + (run.dir / "trace.jsonl").string() +
-                    "' --screenshot-dir '" + (run.dir / "shots").string() + "' > '" + (run.dir / "log.txt").string() +
-                    "' 2>&1";
+  std::string cmd = "XDG_DATA_HOME='" + (data.empty() ? run.dir : data).string() + "' '" + TORVANE_CLIENT_EXE "' " +
+                    options + " --headless --script '" + (run.dir / "script.txt").string() + "' --trace '" +
+                    (run.dir / "trace.jsonl").string() + "' --screenshot-dir '" + (run.dir / "shots").string() +
+                    "' > '" + (run.dir / "log.txt").string() + "' 2>&1";
   int rc = std::system(cmd.c_str());
   run.exitCode = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
   std::ifstream in(run.dir / "trace.jsonl");
@@ -61,6 +64,12 @@ std::string log(const ClientTrace& r) {
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();
+}
+
+bool drewText(const ClientTrace& r, const std::string& text, int f) {
+  for (const auto& e : r.of("text", f))
+    if (e["text"] == text) return true;
+  return false;
 }
 
 }  // namespace
@@ -94,15 +103,15 @@ TEST(ClientRun, WelfareReplyOpensThePanelOnlyWhenAskedFor) {
   // An unasked 103 (a welfare message with one empty tab) only refreshes the lists; the tap on
   // "Phúc lợi" asks, and the server's reply opens the panel.
   ClientTrace r = runClient("welfare",
-                    "frames 2\n"
-                    "inject 103 00010004546162210000000100000001000000000000000000\n"
-                    "waitfor 103 60\n"
-                    "frames 2\n"
-                    "tap 170 44\n"
-                    "tap 352 180\n"
-                    "waitfor 103 120\n"
-                    "frames 2\n"
-                    "quit\n");
+                            "frames 2\n"
+                            "inject 103 00010004546162210000000100000001000000000000000000\n"
+                            "waitfor 103 60\n"
+                            "frames 2\n"
+                            "tap 170 44\n"
+                            "tap 352 180\n"
+                            "waitfor 103 120\n"
+                            "frames 2\n"
+                            "quit\n");
   ASSERT_EQ(r.exitCode, 0) << log(r);
   auto recv = r.of("recv");
   int unasked = -1;
@@ -111,8 +120,7 @@ TEST(ClientRun, WelfareReplyOpensThePanelOnlyWhenAskedFor) {
   ASSERT_GE(unasked, 0);
   EXPECT_FALSE(r.image("/torvane/phucloi_bg.png", unasked + 1)) << "an unasked reply opens nothing";
   bool asked = false;
-  for (const auto& e : r.of("send"))
-    asked = asked || (e["cmd"] == 103 && e["hex"] == "");
+  for (const auto& e : r.of("send")) asked = asked || (e["cmd"] == 103 && e["hex"] == "");
   EXPECT_TRUE(asked);
   EXPECT_TRUE(r.image("/torvane/phucloi_bg.png", r.lastFrame()));
 }
@@ -125,8 +133,8 @@ TEST(ClientRun, ClaimTapSendsTheMilestoneIndex) {
   ASSERT_TRUE(button) << "the demo character has a claimable milestone";
   int x = (*button)["x"].get<int>() + (*button)["w"].get<int>() / 2;
   int y = (*button)["y"].get<int>() + (*button)["h"].get<int>() / 2;
-  ClientTrace r = runClient("claim", open + "tap " + std::to_string(x) + " " + std::to_string(y) +
-                                 "\nwaitfor 103 120\nframes 1\nquit\n");
+  ClientTrace r = runClient(
+      "claim", open + "tap " + std::to_string(x) + " " + std::to_string(y) + "\nwaitfor 103 120\nframes 1\nquit\n");
   ASSERT_EQ(r.exitCode, 0) << log(r);
   bool claimed = false;
   for (const auto& e : r.of("send"))
@@ -153,8 +161,8 @@ TEST(ClientRun, DemoTourShowsEveryViewAndTakesItsScreenshots) {
   EXPECT_TRUE(seen("/torvane/bangtin_bg.png"));
   bool popup = false, emptyNews = false;
   for (const auto& e : r.events) {
-    popup = popup || (e["ev"] == "text" && e["font"] == "boldRed" &&
-                      e["text"].get<std::string>().rfind("Số Lượng: ", 0) == 0);
+    popup = popup ||
+            (e["ev"] == "text" && e["font"] == "boldRed" && e["text"].get<std::string>().rfind("Số Lượng: ", 0) == 0);
     emptyNews = emptyNews || (e["ev"] == "text" && e["text"] == "Hiện chưa có tin tức nào.");
   }
   EXPECT_TRUE(popup) << "the item popup's quantity line";
@@ -167,4 +175,53 @@ TEST(ClientRun, BadScriptLineStopsWithItsNumber) {
   ClientTrace r = runClient("bad", "frames 1\nfly 3\n");
   EXPECT_NE(r.exitCode, 0);
   EXPECT_NE(log(r).find("line 2"), std::string::npos) << log(r);
+}
+
+TEST(ClientRun, AMenuSwitchSetInOneRunIsOnInTheNext) {
+  ClientTrace probe = runClient("settings-probe", "frames 3\nquit\n");
+  ASSERT_EQ(probe.exitCode, 0) << log(probe);
+  const json* button = probe.image("/mainimage/auto_menu.png", 2);
+  ASSERT_TRUE(button) << log(probe);
+  const std::string openMenu = "tap " + std::to_string((*button)["x"].get<int>() + (*button)["w"].get<int>() / 2) +
+                               " " + std::to_string((*button)["y"].get<int>() + (*button)["h"].get<int>() / 2) +
+                               "\nframes 2\n";
+  fs::path data = fs::temp_directory_path() / ("torvane-e2e-settings-data-" + std::to_string(::getpid()));
+  fs::remove_all(data);
+
+  // The second row of the automation menu is "Tàn sát".
+  ClientTrace first = runClient("settings-1", "frames 2\n" + openMenu + "tap 40 63\nframes 2\nquit\n", data);
+  ASSERT_EQ(first.exitCode, 0) << log(first);
+  EXPECT_TRUE(drewText(first, "Tàn sát: Tắt", 5)) << "off by default";
+  EXPECT_TRUE(drewText(first, "Tàn sát: Bật", first.lastFrame()));
+
+  ClientTrace second = runClient("settings-2", "frames 2\n" + openMenu + "quit\n", data);
+  ASSERT_EQ(second.exitCode, 0) << log(second);
+  EXPECT_TRUE(drewText(second, "Tàn sát: Bật", second.lastFrame())) << log(second);
+
+  ClientTrace fresh = runClient("settings-fresh", "frames 2\n" + openMenu + "quit\n");
+  EXPECT_TRUE(drewText(fresh, "Tàn sát: Tắt", fresh.lastFrame())) << "another data folder has its own";
+  fs::remove_all(data);
+}
+
+TEST(ClientRun, CommandLineErrorsAreClearAndQuick) {
+  struct Case {
+    const char* options;
+    const char* says;
+  } cases[] = {
+      {"--frames -5", "not in range 0 to 2147483647"},
+      {"--zoom 9", "not in range 1 to 4"},
+      {"--server nowhere", "HOST:PORT"},
+      {"--server 127.0.0.1:1", "cannot reach the game server at 127.0.0.1:1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    auto start = std::chrono::steady_clock::now();
+    ClientTrace r = runClient("cli", "frames 1\nquit\n", {}, c.options);
+    auto took = std::chrono::steady_clock::now() - start;
+    std::string out = log(r);
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_NE(out.find(c.says), std::string::npos) << out;
+    EXPECT_LT(out.size(), 400u) << "one short message";
+    EXPECT_LT(took, std::chrono::seconds(5));
+  }
 }
