@@ -1,9 +1,7 @@
 // Boss announcements: parsing, the bounded lists, pruning, the painted line and the toolkit's list.
 #include <gtest/gtest.h>
 
-#include <mutex>
 #include <string>
-#include <type_traits>
 
 #include "automation/ShowBoss.h"
 #include "host/draw/HostFont.h"
@@ -12,8 +10,6 @@
 #include "host/toolkit/HostMapTravel.h"
 #include "host/toolkit/HostModTools.h"
 #include "tests/automation/AutomationTestHost.h"
-
-static_assert(std::is_same_v<decltype(ShowBoss::lockObject), std::mutex>);
 
 namespace {
 

@@ -126,23 +126,31 @@ TEST(ClientRun, WelfareReplyOpensThePanelOnlyWhenAskedFor) {
 }
 
 TEST(ClientRun, ClaimTapSendsTheMilestoneIndex) {
-  const std::string open = "frames 2\ntap 170 44\ntap 352 180\nwaitfor 103 120\nframes 2\n";
+  // The second tab ("Nạp tích lũy") follows the first tab's three milestones in the server's list,
+  // so its first milestone, which the demo character's top-up has reached, has index 3: neither its
+  // row (0), its id (1) nor its tab's id (2).
+  const std::string open = "frames 2\ntap 170 44\ntap 352 180\nwaitfor 103 120\nframes 2\ntap 157 141\nframes 2\n";
   ClientTrace first = runClient("claim-layout", open + "quit\n");
   ASSERT_EQ(first.exitCode, 0) << log(first);
-  const json* button = first.image("/torvane/btn_gold.png", first.lastFrame());
-  ASSERT_TRUE(button) << "the demo character has a claimable milestone";
+  const int f = first.lastFrame();
+  bool onSecondTab = false;
+  for (const auto& e : first.of("text", f)) onSecondTab = onSecondTab || e["text"] == "Đã tích lũy: 150.000 Coin";
+  ASSERT_TRUE(onSecondTab) << "the tap opens the second tab";
+  const json* button = first.image("/torvane/btn_gold.png", f);
+  ASSERT_TRUE(button) << "the demo character has a claimable milestone on the second tab";
   int x = (*button)["x"].get<int>() + (*button)["w"].get<int>() / 2;
   int y = (*button)["y"].get<int>() + (*button)["h"].get<int>() / 2;
   ClientTrace r = runClient(
       "claim", open + "tap " + std::to_string(x) + " " + std::to_string(y) + "\nwaitfor 103 120\nframes 1\nquit\n");
   ASSERT_EQ(r.exitCode, 0) << log(r);
-  bool claimed = false;
+  std::vector<std::string> claims;
   for (const auto& e : r.of("send"))
-    if (e["cmd"] == 105) {
-      claimed = true;
-      EXPECT_EQ(e["hex"].get<std::string>().size(), 8u);
-    }
-  EXPECT_TRUE(claimed) << log(r);
+    if (e["cmd"] == 105) claims.push_back(e["hex"].get<std::string>());
+  EXPECT_EQ(claims, std::vector<std::string>{"00000003"}) << log(r);
+  // The server took the index for that milestone: its row no longer offers the claim.
+  for (const auto& e : r.of("image", r.lastFrame()))
+    EXPECT_FALSE(e["path"] == "/torvane/btn_gold.png" && e["y"] == (*button)["y"])
+        << "the claimed row still offers its claim";
 }
 
 TEST(ClientRun, DemoTourShowsEveryViewAndTakesItsScreenshots) {

@@ -5,6 +5,7 @@
 #include "host/HostHooks.h"
 #include "host/ui/HostEffects.h"
 #include "screens/MobCapcha.h"
+#include "screens/ScreenHooks.h"
 #include "screens/Small.h"
 #include "screens/SmallImageCache.h"
 #include "tests/support/TestHost.h"
@@ -193,19 +194,34 @@ TEST(Small, StripFramesStartAtFrameTimesWidth) {
 
 TEST(Small, CacheCreatesEntriesThroughTheDrawHook) {
   TestHost host;
-  host.image("/smallimage/42.png", 16, 16);
-  HostHooks::table().smallImageDraw = SmallImageCache::draw;
+  host.image("/smallimage/42.png", 16, 48);  // a strip of three frames
+  ScreenHooks::install(HostHooks::table());
   HostCanvas::frameTick = 1;
   host.g.beginFrame(640, 360);
-  HostSmallImage::draw(host.g, 42, 5, 6, 0, 3);
+  HostSmallImage::draw(host.g, 42, 5, 6, 2, 3);
   HostSmallImage::draw(host.g, 43, 5, 6, 0, 3);  // missing image: nothing drawn
+  HostSmallImage::draw(host.g, 43, 5, 6, 0, 3);  // and nothing again, from the same entry
+  // The cache draws the whole image, at the place and with the transform and anchor asked for.
+  auto regions = host.backend.ofKind(DrawCall::Region);
+  ASSERT_EQ(regions.size(), 1u);
+  const DrawCall& r = *regions[0];
+  EXPECT_EQ(r.path, "/smallimage/42.png");
+  EXPECT_EQ((std::vector<int>{r.sx, r.sy, r.w, r.h, r.x, r.y, r.transform, r.anchor}),
+            (std::vector<int>{0, 0, 16, 48, 5, 6, 2, 3}));
   EXPECT_EQ(SmallImageCache::entries.size(), 2u);
-  ASSERT_EQ(host.backend.ofKind(DrawCall::Region).size(), 1u);
-  EXPECT_EQ(host.backend.ofKind(DrawCall::Region)[0]->path, "/smallimage/42.png");
   EXPECT_EQ(SmallImageCache::entry(42).id, 42);
-  HostCanvas::frameTick = 3000;
-  HostSmallImage::draw(host.g, 42, 0, 0, 0, 0);
-  EXPECT_EQ(SmallImageCache::lastUpdateFrame, 3000);
-  EXPECT_EQ(SmallImageCache::entry(42).timePaint, 1);
-  HostHooks::table().smallImageDraw = nullptr;
+
+  // The usage counter steps once per paint on every 1000th frame, and on no other.
+  struct Case {
+    int frameTick, paints, timePaint;
+  };
+  for (Case c : {Case{999, 2, 0}, Case{3000, 2, 2}, Case{3001, 3, 2}, Case{4000, 1, 3}}) {
+    HostCanvas::frameTick = c.frameTick;
+    host.g.beginFrame(640, 360);
+    for (int i = 0; i < c.paints; ++i) HostSmallImage::draw(host.g, 42, 0, 0, 0, 0);
+    EXPECT_EQ(host.backend.ofKind(DrawCall::Region).size(), static_cast<size_t>(c.paints)) << c.frameTick;
+    EXPECT_EQ(SmallImageCache::entry(42).timePaint, c.timePaint) << c.frameTick;
+    EXPECT_EQ(SmallImageCache::entry(42).timeUpdate, c.timePaint) << c.frameTick;
+  }
+  ScreenHooks::uninstall(HostHooks::table());
 }

@@ -48,7 +48,7 @@ TEST(PopUpYesNo, CountdownLengthFollowsTheTextLength) {
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->secondsLeft(), c.seconds) << c.length;
   }
-  // Counted in UTF-16 code units, not bytes: 45 Vietnamese letters of two bytes each.
+  // Counted in UTF-16 code units, not bytes: 60 Vietnamese letters of three bytes and one unit each.
   std::string vi;
   for (int i = 0; i < 60; ++i) vi += "ệ";
   EXPECT_EQ(host.start(vi)->secondsLeft(), 20);
