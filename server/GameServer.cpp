@@ -25,7 +25,8 @@ struct GameServer::Net {
 GameServer::GameServer(ServerContent content, ServerOptions options, ServerWorld::Clock clock)
     : options_(std::move(options)),
       world_(std::make_unique<ServerWorld>(std::move(content), std::move(clock))),
-      net_(std::make_unique<Net>()) {}
+      net_(std::make_unique<Net>()),
+      loginLimits_(options_.loginLimits) {}
 
 GameServer::~GameServer() { stop(); }
 
@@ -246,27 +247,4 @@ void GameServer::releaseCharacter(int charId, const ServerSession* session) {
 void GameServer::sessionEnded(const ServerSession* session) {
   std::lock_guard lock(mutex_);
   sessions_.erase(session);
-}
-
-bool GameServer::loginLocked(const std::string& address) {
-  const int64_t now = world_->nowMs();
-  std::lock_guard lock(mutex_);
-  auto it = loginFailures_.find(address);
-  return it != loginFailures_.end() && now < it->second.lockedUntilMs;
-}
-
-bool GameServer::loginFailed(const std::string& address) {
-  const int64_t now = world_->nowMs();
-  std::lock_guard lock(mutex_);
-  if (loginFailures_.size() >= kMaxTrackedPeers && !loginFailures_.count(address))
-    std::erase_if(loginFailures_, [&](const auto& e) {
-      return now >= e.second.lockedUntilMs && now - e.second.windowStartMs >= options_.loginWindowMs;
-    });
-  if (loginFailures_.size() >= kMaxTrackedPeers && !loginFailures_.count(address)) return false;
-  LoginFailures& f = loginFailures_[address];
-  if (now - f.windowStartMs >= options_.loginWindowMs) f.windowStartMs = now, f.count = 0;
-  if (++f.count < options_.maxPeerLoginFailures) return false;
-  f.lockedUntilMs = now + options_.loginLockMs;
-  f.windowStartMs = now, f.count = 0;
-  return true;
 }

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "server/ServerLoginLimits.h"
 #include "server/ServerWorld.h"
 
 struct ServerOptions {
@@ -21,9 +22,7 @@ struct ServerOptions {
   size_t maxSessions = 1000;
   size_t maxQueuedBytes = 8u << 20;  // per client; a client that reads no faster is dropped
   int maxLoginFailures = 3;          // per connection, then it is closed
-  int maxPeerLoginFailures = 10;     // per peer address within loginWindowMs, then it is locked out
-  int64_t loginWindowMs = 60'000;    // ms, on the server's clock
-  int64_t loginLockMs = 300'000;     // ms a locked-out address's logins are refused
+  ServerLoginPolicy loginLimits;     // failures across connections, per (address, account) and per address
   size_t maxAccountBytes = 64;
   size_t maxPasswordBytes = 256;
   bool devControl = false;     // accept control requests (-120) from loopback peers
@@ -64,10 +63,8 @@ class GameServer {
   // Releases charId when session still holds it, and takes the character out of the world.
   void releaseCharacter(int charId, const ServerSession* session);
   void sessionEnded(const ServerSession* session);
-  // Whether logins from the peer address are refused for now (too many failures across connections).
-  bool loginLocked(const std::string& address);
-  // Counts a failed login of the address; true when this failure locks it out.
-  bool loginFailed(const std::string& address);
+  // Failed logins across connections, on the world's clock.
+  ServerLoginLimits& loginLimits() { return loginLimits_; }
 
  private:
   struct Net;
@@ -88,11 +85,5 @@ class GameServer {
   std::map<const ServerSession*, std::shared_ptr<ServerSession>> sessions_;
   std::map<int, std::weak_ptr<ServerSession>> byChar_;
   std::mutex saveMutex_;
-  struct LoginFailures {
-    int64_t windowStartMs = 0;
-    int count = 0;
-    int64_t lockedUntilMs = 0;
-  };
-  std::map<std::string, LoginFailures> loginFailures_;  // under mutex_; by peer address
-  static constexpr size_t kMaxTrackedPeers = 10'000;    // beyond it, entries that no longer matter go
+  ServerLoginLimits loginLimits_;
 };

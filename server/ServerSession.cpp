@@ -79,11 +79,23 @@ void ServerSession::login(HostMessage& msg) {
     return queue(ServerMessages::loginFailed(ServerTexts::BAD_REQUEST));
   }
   const auto& o = server_.options();
-  // Guessing passwords over many connections from one address is cut short here, before any hashing.
-  if (server_.loginLocked(address_)) {
-    HostLog::warn("client " + peer_ + ": login refused: too many failed logins from " + address_);
-    ServerPassword::wipe(password);
-    return close("logins of the address locked out", ServerTexts::LOGIN_TOO_MANY);
+  const std::string key = account.substr(0, o.maxAccountBytes);
+  ServerLoginLimits& limits = server_.loginLimits();
+  // Guessing is cut short here, before any hashing: one account from this address after its failures,
+  // or an address that guessed across many accounts.
+  int64_t waitMs = 0;
+  switch (limits.check(address_, key, server_.world().nowMs(), &waitMs)) {
+    case ServerLoginLimits::Verdict::Allowed:
+      break;
+    case ServerLoginLimits::Verdict::Delayed:
+      HostLog::warn("client " + peer_ + ": login to account \"" + printable(key, o.maxAccountBytes) +
+                    "\" refused for " + std::to_string(waitMs) + " ms more after its failures");
+      ServerPassword::wipe(password);
+      return close("failed logins of the account", ServerTexts::LOGIN_TOO_MANY);
+    case ServerLoginLimits::Verdict::AddressLocked:
+      HostLog::warn("client " + peer_ + ": login refused: too many failed logins from " + address_);
+      ServerPassword::wipe(password);
+      return close("logins of the address locked out", ServerTexts::LOGIN_TOO_MANY);
   }
   bool ok = false;
   if (account.size() <= o.maxAccountBytes && password.size() <= o.maxPasswordBytes) {
@@ -97,13 +109,14 @@ void ServerSession::login(HostMessage& msg) {
   if (ok) entry = server_.world().enter(account);
   if (!entry) {
     ++loginFailures_;
-    HostLog::warn("client " + peer_ + ": login to account \"" + printable(account, o.maxAccountBytes) + "\" refused");
-    const bool locked = server_.loginFailed(address_);
+    HostLog::warn("client " + peer_ + ": login to account \"" + printable(key, o.maxAccountBytes) + "\" refused");
+    const bool locked = limits.failed(address_, key, server_.world().nowMs());
     if (locked) HostLog::warn("client " + peer_ + ": logins from " + address_ + " locked out");
     if (locked || loginFailures_ >= o.maxLoginFailures)
       return close("too many failed logins", ServerTexts::LOGIN_TOO_MANY);
     return queue(ServerMessages::loginFailed(ServerTexts::LOGIN_WRONG));
   }
+  limits.succeeded(address_, key, server_.world().nowMs());
   charId_ = entry->charId;
   if (auto old = server_.bindCharacter(entry->charId, shared_from_this()))
     old->close("the account logged in elsewhere", ServerTexts::LOGIN_ELSEWHERE);

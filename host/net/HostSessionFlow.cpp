@@ -23,8 +23,14 @@ HostSessionFlow::HostSessionFlow(HostTcpConnection& connection, std::string acco
     HostServerListScreen::gI().status.clear();
     if (HostCanvas::currentScreen != HostGameScreen::instance) HostGameScreen::gI().switchToMe();
   };
-  HostGameMessages::onLoginRefused = [](const std::string& text) { HostCanvas::showOkDialog(text); };
+  HostGameMessages::onLoginRefused = [this](const std::string& text) {
+    refused_ = true;
+    // The server may have closed before its refusal was read: the retry already planned is cancelled.
+    if (connection_.state() == HostTcpConnection::State::Lost) connection_.close();
+    HostCanvas::showOkDialog(text);
+  };
   HostServerListScreen::onLogin = [this] {
+    refused_ = false;
     HostServerListScreen::gI().status = HostTexts::get(HostTextId::CONNECTING);
     connection_.reconnect();
   };
@@ -64,6 +70,7 @@ void HostSessionFlow::onConnected() {
   HostLog::info("connected to " + host_ + ":" + std::to_string(port_));
   HostCanvas::closeDialog();
   HostSplashScreen::gI().status = HostTexts::get(HostTextId::PLEASEWAIT);
+  HostGameMessages::loginError.clear();
   HostGameMessages::sendLogin(account_, password_);
 }
 
@@ -72,6 +79,9 @@ void HostSessionFlow::onConnected() {
 void HostSessionFlow::onLost(const std::string& reason) {
   HostLog::warn("connection lost: " + reason);
   HostGameMessages::loggedIn = false;
+  // A refused login is not tried again by itself: the same password would only add failures, which
+  // the server counts against the account. The player's login button tries again.
+  if (refused_) connection_.close();
   HostServerListScreen& list = HostServerListScreen::gI();
   list.status = HostTexts::get(HostTextId::LOST_CONNECTION);
   if (HostCanvas::currentScreen != &list) list.switchToMe();
@@ -85,6 +95,7 @@ void HostSessionFlow::onSelectServer() {
   host_ = HostServerList::addresses[i];
   port_ = static_cast<uint16_t>(HostServerList::ports[i]);
   HostServerListScreen::gI().status = HostTexts::get(HostTextId::CONNECTING);
+  refused_ = false;
   connection_.close();
   connection_.connect(host_, port_);
 }

@@ -36,4 +36,5 @@ class HostSessionFlow {
   std::string account_, password_;
   std::string host_;  // the server played on: the last one connected to or chosen
   uint16_t port_ = 0;
+  bool refused_ = false;  // the server refused the last login; set by onLoginRefused, cleared by a new choice
 };

@@ -126,34 +126,37 @@ TEST_F(Socket, RequestsBeforeLoginAndWrongPasswordsAreRefused) {
   EXPECT_FALSE(s.server->world().isOnline(kCharId));
 }
 
-// Guessing over fresh connections from one address: locked out for a while, by the server's clock.
+// Guessing across many accounts over fresh connections from one address: the address is locked
+// for a while, by the server's clock, for every account it has not logged in with.
 TEST_F(Socket, FailedLoginsAcrossConnectionsLockTheAddressOutForAWhile) {
   ManualClock clock;
   ServerOptions o = testOptions();
   o.maxLoginFailures = 3;
-  o.maxPeerLoginFailures = 5;
-  o.loginWindowMs = 60'000;
-  o.loginLockMs = 300'000;
+  o.loginLimits.maxAddressFailures = 5;
+  o.loginLimits.windowMs = 60'000;
+  o.loginLimits.lockMs = 300'000;
   TestServer s(content(), o, &clock);
-  auto tryLogin = [&](const std::string& password) {
+  int guess = 0;
+  auto tryLogin = [&](const std::string& account, const std::string& password) {
     RawClient raw(s.port());
-    raw.send(*loginMessage(kAccount, password));
-    auto failed = raw.waitFor(HostCmd::LOGIN_FAILED, std::chrono::milliseconds(500));
+    raw.send(*loginMessage(account, password));
+    auto failed = raw.waitFor(HostCmd::LOGIN_FAILED);  // an unknown account is hashed at full strength: slow under load
     return failed ? decodeText(failed->payload) : std::string("logged in");
   };
+  auto sprayed = [&] { return "ai-" + std::to_string(guess++); };
   // Failures spread wider than the window never lock.
   for (int i = 0; i < 8; ++i) {
-    EXPECT_EQ(tryLogin("sai"), ServerTexts::LOGIN_WRONG) << i;
+    EXPECT_EQ(tryLogin(sprayed(), "sai"), ServerTexts::LOGIN_WRONG) << i;
     clock.ms += 15'000;
   }
   clock.ms += 60'000;
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(tryLogin("sai"), ServerTexts::LOGIN_WRONG) << i;
-  EXPECT_EQ(tryLogin("sai"), ServerTexts::LOGIN_TOO_MANY) << "the fifth within a minute locks";
-  // Even the right password is refused while locked, unhashed.
-  EXPECT_EQ(tryLogin(kPassword), ServerTexts::LOGIN_TOO_MANY);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(tryLogin(sprayed(), "sai"), ServerTexts::LOGIN_WRONG) << i;
+  EXPECT_EQ(tryLogin(sprayed(), "sai"), ServerTexts::LOGIN_TOO_MANY) << "the fifth within a minute locks";
+  // Even the right password of an account the address has not used is refused while locked, unhashed.
+  EXPECT_EQ(tryLogin(kAccount, kPassword), ServerTexts::LOGIN_TOO_MANY);
   EXPECT_FALSE(s.server->world().isOnline(kCharId));
   clock.ms += 299'000;
-  EXPECT_EQ(tryLogin(kPassword), ServerTexts::LOGIN_TOO_MANY);
+  EXPECT_EQ(tryLogin(kAccount, kPassword), ServerTexts::LOGIN_TOO_MANY);
   clock.ms += 1'000;
   RawClient raw(s.port());
   raw.send(*loginMessage());
