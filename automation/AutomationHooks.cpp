@@ -18,7 +18,10 @@
 void AutomationHooks::install(HostHooks& hooks) {
   AutoItemSettings::install();
   hooks.makeBossEntry = [](const std::string& line) -> HostBossEntryPtr { return ShowBoss::Make(line); };
-  hooks.handleChatVip = [](const std::string& line) { ShowBoss::HandleChatVip(line); };
+  // The entry is the one makeBossEntry built from the line just before.
+  hooks.handleChatVip = [](const std::string& line, const HostBossEntryPtr& entry) {
+    ShowBoss::HandleChatVip(line, std::dynamic_pointer_cast<ShowBoss>(entry));
+  };
   hooks.toolkitUpdate = [] {
     // A record dropped for an item no longer in its slot is dropped from the saved list too.
     int uses = AutoItem::listItemUses.size();

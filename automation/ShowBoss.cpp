@@ -16,10 +16,6 @@ constexpr int64_t kTicksPerMinute = 60 * kTicksPerSecond;
 constexpr int kLeadInLength = 5;  // UTF-16 code units of the announcement's lead-in
 constexpr int kListBound = 5;
 
-bool isAppearance(const std::string& lowered) {
-  return HostText::contains(lowered, "boss") && HostText::contains(lowered, "xuất hiện");
-}
-
 ShowBoss* asBoss(const HostBossEntryPtr& e) { return static_cast<ShowBoss*>(e.get()); }
 
 }  // namespace
@@ -50,11 +46,12 @@ void ShowBoss::RelayKills(int from) {
   for (int i = from; i < list.size(); ++i) asBoss(list[i])->yPos = i * VERTICAL_SPACING + KILL_LIST_TOP;
 }
 
-void ShowBoss::HandleChatVip(const std::string& chatVip) {
-  std::string t = HostText::toLower(HostText::trim(chatVip));
-  std::shared_ptr<ShowBoss> boss = Make(chatVip);
+void ShowBoss::HandleChatVip(const std::string& chatVip) { HandleChatVip(chatVip, Make(chatVip)); }
+
+void ShowBoss::HandleChatVip(const std::string& chatVip, std::shared_ptr<ShowBoss> boss) {
   if (!boss) return;
-  if (isAppearance(t)) {
+  std::string t = HostText::toLower(HostText::trim(chatVip));
+  if (HostModTools::isBossAppearance(t)) {
     std::lock_guard lock(lockObject);
     auto& list = HostModTools::activeBossList;
     list.add(boss);

@@ -24,6 +24,8 @@ class ShowBoss : public HostBossEntry {
 
   // Files one VIP chat line in the appearance or the kill list.
   static void HandleChatVip(const std::string& chatVip);
+  // The same with the line's record already built from it (nullptr: malformed, nothing is filed).
+  static void HandleChatVip(const std::string& chatVip, std::shared_ptr<ShowBoss> boss);
   // Drops finished records of both lists and keeps the kill list within its bound.
   static void UpdateNotifications();
 

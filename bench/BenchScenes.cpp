@@ -137,7 +137,9 @@ void setupBoss(BenchHost& h) {
   HostModTools::mapNames.assign(ContentNames::kMaps.begin(), ContentNames::kMaps.end());
   HostTileMap::mapName = bossAppearances[0].map;
   HostHooks::table().makeBossEntry = [](const std::string& line) -> HostBossEntryPtr { return ShowBoss::Make(line); };
-  HostHooks::table().handleChatVip = [](const std::string& line) { ShowBoss::HandleChatVip(line); };
+  HostHooks::table().handleChatVip = [](const std::string& line, const HostBossEntryPtr& entry) {
+    ShowBoss::HandleChatVip(line, std::dynamic_pointer_cast<ShowBoss>(entry));
+  };
   HostModTools::bossList.clear();
   HostModTools::activeBossList.clear();
   HostModTools::killedBossList.clear();

@@ -84,10 +84,10 @@ struct HostHooks {
   std::function<bool(int code)> gameKey;
 
   // [SECTION] Automation toolkit
-  // The toolkit's VIP-chat handler: a boss record from an announcement line (nullptr when the line
-  // is not one), and the layer's filing of every VIP chat line.
+  // The toolkit's VIP-chat handler, for every VIP chat line: the line's boss record (nullptr when
+  // it is malformed), built once, then the layer's filing of the line with that record.
   std::function<std::shared_ptr<HostBossEntry>(const std::string& line)> makeBossEntry;
-  std::function<void(const std::string& line)> handleChatVip;
+  std::function<void(const std::string& line, const std::shared_ptr<HostBossEntry>& entry)> handleChatVip;
   // The toolkit's jump keys and buttons: 0 left, 1 centre, 2 right exit.
   std::function<void(int position)> waypointJump;
   // The toolkit's go-back command: starts the return trip after death.

@@ -127,14 +127,18 @@ bool HostModTools::onGameKey(int code) {
 
 void HostModTools::onVipChat(const std::string& line) {
   std::string text = HostText::startsWith(line, "!") ? line.substr(1) : line;
-  std::string t = HostText::toLower(HostText::trim(text));
-  if (HostText::contains(t, "boss") && HostText::contains(t, "xuất hiện") && HostHooks::table().makeBossEntry) {
-    if (HostBossEntryPtr e = HostHooks::table().makeBossEntry(text)) {
-      bossList.add(std::move(e));
-      if (bossList.size() > kBossListBound) bossList.remove(0);
-    }
+  const HostHooks& hooks = HostHooks::table();
+  // The line is parsed once: the shown list and the layer's filing share its record.
+  HostBossEntryPtr entry = hooks.makeBossEntry ? hooks.makeBossEntry(text) : nullptr;
+  if (entry && isBossAppearance(HostText::toLower(HostText::trim(text)))) {
+    bossList.add(entry);
+    if (bossList.size() > kBossListBound) bossList.remove(0);
   }
-  if (HostHooks::table().handleChatVip) HostHooks::table().handleChatVip(text);
+  if (hooks.handleChatVip) hooks.handleChatVip(text, entry);
+}
+
+bool HostModTools::isBossAppearance(const std::string& folded) {
+  return HostText::contains(folded, "boss") && HostText::contains(folded, "xuất hiện");
 }
 
 void HostModTools::goBackCommand() {

@@ -34,6 +34,8 @@ class HostModTools {
   static bool onGameKey(int code);
   // Every VIP chat line: an appearance goes to the shown list, then the client files the line.
   static void onVipChat(const std::string& line);
+  // Whether a VIP chat line, trimmed and lower-cased, announces a boss's appearance.
+  static bool isBossAppearance(const std::string& folded);
   // The go-back command: switches the return trip option; switching it on records the place and, for
   // a dead character, asks to be sent home and starts the trip.
   static void goBackCommand();

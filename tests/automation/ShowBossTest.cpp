@@ -4,6 +4,7 @@
 #include <string>
 
 #include "automation/ShowBoss.h"
+#include "host/HostHooks.h"
 #include "host/draw/HostFont.h"
 #include "host/game/HostTileMap.h"
 #include "host/text/HostText.h"
@@ -82,6 +83,25 @@ TEST(ShowBossLists, SixAppearancesKeepTheFiveNewestInBothLists) {
     ASSERT_EQ(list->size(), 5);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(at(*list, i).nameBoss, "Boss " + std::to_string(i + 2));
   }
+}
+
+TEST(ShowBossLists, EachLineIsParsedOnceAndTheShownAndActiveListsShareTheRecord) {
+  AutomationTestHost host;
+  int made = 0;
+  auto make = HostHooks::table().makeBossEntry;
+  HostHooks::table().makeBossEntry = [&](const std::string& line) {
+    ++made;
+    return make(line);
+  };
+  HostModTools::onVipChat(appearance("Boss A", "Làng Gió"));
+  HostModTools::onVipChat(kill("Boss B"));
+  HostHooks::table().makeBossEntry = make;
+  EXPECT_EQ(made, 2);
+  ASSERT_EQ(HostModTools::bossList.size(), 1);
+  ASSERT_EQ(HostModTools::activeBossList.size(), 1);
+  EXPECT_EQ(HostModTools::bossList[0], HostModTools::activeBossList[0]);
+  ASSERT_EQ(HostModTools::killedBossList.size(), 1);
+  EXPECT_TRUE(HostText::startsWith(at(HostModTools::killedBossList, 0).nameBoss, "Boss B"));
 }
 
 TEST(ShowBossLists, MalformedAppearanceFilesNothingAnywhere) {
