@@ -12,16 +12,28 @@
 
 namespace {
 
-std::vector<int> stepsTo(int target) {
+// Steps from rest at the origin toward (target, target): the moves on each axis, the animation frame
+// after each step, and whether a step ever went past the target.
+struct Steps {
+  std::vector<int> dx, dy, frames;
+  bool overshot = false;
+};
+
+Steps stepsTo(int target) {
   MobCapcha::cmx = 0, MobCapcha::cmdx = 0, MobCapcha::cmtoX = target;
-  MobCapcha::cmy = 0, MobCapcha::cmdy = 0, MobCapcha::cmtoY = 0;
-  std::vector<int> steps;
+  MobCapcha::cmy = 0, MobCapcha::cmdy = 0, MobCapcha::cmtoY = target;
+  MobCapcha::tF = 0, MobCapcha::f = 0;
+  Steps s;
   for (int i = 0; i < 17; ++i) {
-    int before = MobCapcha::cmx;
+    int x = MobCapcha::cmx, y = MobCapcha::cmy;
     MobCapcha::moveCamera();
-    steps.push_back(MobCapcha::cmx - before);
+    s.dx.push_back(MobCapcha::cmx - x);
+    s.dy.push_back(MobCapcha::cmy - y);
+    s.frames.push_back(MobCapcha::f);
+    for (int at : {MobCapcha::cmx, MobCapcha::cmy})
+      s.overshot = s.overshot || (target >= 0 ? at > target : at < target);
   }
-  return steps;
+  return s;
 }
 
 struct CaptchaHost : TestHost {
@@ -48,17 +60,39 @@ struct CaptchaHost : TestHost {
 }  // namespace
 
 TEST(MobCapcha, SmoothingStepSequences) {
-  EXPECT_EQ(stepsTo(64), (std::vector<int>{16, 12, 9, 6, 6, 3, 3, 3, 1, 1, 1, 1, 1, 0, 0, 0, 1}));
-  EXPECT_EQ(MobCapcha::cmx, 64);
-  EXPECT_EQ(stepsTo(-64), (std::vector<int>{-16, -12, -9, -7, -5, -4, -3, -2, -1, -1, -1, -1, -1, 0, 0, 0, -1}));
-  EXPECT_EQ(MobCapcha::cmx, -64);
-  std::vector<int> right = stepsTo(1);
-  EXPECT_EQ(std::vector<int>(right.begin(), right.begin() + 4), (std::vector<int>{0, 0, 0, 1}));
-  std::vector<int> left = stepsTo(-1);
-  EXPECT_EQ(left[0], -1);
-  EXPECT_EQ(MobCapcha::cmx, -1);
-  // Never past the target, and the animation frame turns every 5 steps.
-  EXPECT_EQ(MobCapcha::cmy, 0);
+  struct Case {
+    int target;
+    std::vector<int> steps;
+  };
+  const Case cases[] = {
+      {64, {16, 12, 9, 6, 6, 3, 3, 3, 1, 1, 1, 1, 1, 0, 0, 0, 1}},
+      {-64, {-16, -12, -9, -7, -5, -4, -3, -2, -1, -1, -1, -1, -1, 0, 0, 0, -1}},
+      {1, {0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},  // the fourth step reaches it
+      {-1, {-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {0, std::vector<int>(17, 0)},
+  };
+  for (const Case& c : cases) {
+    Steps s = stepsTo(c.target);
+    EXPECT_EQ(s.dx, c.steps) << c.target;
+    EXPECT_EQ(s.dy, c.steps) << c.target;  // the other axis eases alike, with its own remainder
+    EXPECT_EQ(MobCapcha::cmx, c.target) << c.target;
+    EXPECT_EQ(MobCapcha::cmy, c.target) << c.target;
+    EXPECT_FALSE(s.overshot) << c.target;
+    // The animation frame turns every 5 steps, 0 -> 1 -> 2 -> 0, whether the creature moves or not.
+    EXPECT_EQ(s.frames, (std::vector<int>{0, 0, 0, 0, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 0, 0, 0})) << c.target;
+  }
+
+  // On screen: each strip frame shows for 5 frames, the first from the first frame on.
+  CaptchaHost host;
+  MobCapcha::tF = 0, MobCapcha::f = 0;
+  std::vector<int> drawn;
+  for (int i = 0; i < 16; ++i) {
+    host.frame();
+    const DrawCall* c = host.creature();
+    ASSERT_NE(c, nullptr) << i;
+    drawn.push_back(c->sy);
+  }
+  EXPECT_EQ(drawn, (std::vector<int>{0, 0, 0, 0, 0, 40, 40, 40, 40, 40, 80, 80, 80, 80, 80, 0}));
 }
 
 TEST(MobCapcha, TrailsTheCharacterAndSwitchesSideWhenItTurns) {
