@@ -75,10 +75,5 @@ void AutomationHooks::uninstall(HostHooks& hooks) {
 }
 
 void AutomationHooks::installPanelPages(HostPanel& panel) {
-  panel.onUpdate = [&panel, previous = panel.onUpdate](HostPanel::Page page) {
-    if (!HostAutoMenu::updatePage(panel, page) && previous) previous(page);
-  };
-  panel.onPaint = [&panel, previous = panel.onPaint](HostGraphics& g, HostPanel::Page page) {
-    if (!HostAutoMenu::paintPage(g, panel, page) && previous) previous(g, page);
-  };
+  panel.registerPage(HostPanel::Page::AutoMenu, &HostAutoMenu::view());
 }

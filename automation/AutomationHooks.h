@@ -21,7 +21,6 @@ class AutomationHooks {
   static void install(HostHooks& hooks);
   // Clears every hook that install set.
   static void uninstall(HostHooks& hooks);
-  // Puts the toolkit's automation menu and map-transport pages on the panel, in front of the
-  // handlers it already has (they keep every other page).
+  // Registers the toolkit's automation menu on the panel as its Page::AutoMenu.
   static void installPanelPages(HostPanel& panel);
 };

@@ -281,8 +281,8 @@ void setupClan(BenchHost& h) {
     }
     ClanMessage::addMessage(std::move(m), -1, false);
   }
-  ClanPanelPage::scrollY = 0;
-  h.panel.setTypeClan();
+  ClanPanelPage::scroll.offset = 0;
+  h.panel.setPage(ClanPanelPage::kPage);
   h.panel.show();
 }
 

@@ -14,12 +14,12 @@ namespace Wiring {
 void install() {
   HostHooks& hooks = HostHooks::table();
   FeatureHooks::install(hooks);
-  // Screens, dialogs, the text table and the key map (the clan page goes on the panel first).
+  // Screens, dialogs, the text table and the key map; the clan page joins the panel's pages.
   ScreenHooks::install(hooks);
   AutomationHooks::install(hooks);
   if (HostCanvas::panel) {
     AutomationHooks::installPanelPages(*HostCanvas::panel);
-    // The bag and map-transport pages; the automation menu and the clan board keep their own.
+    // The host's bag and map-transport pages.
     HostPanelPages::install(*HostCanvas::panel);
   }
 }

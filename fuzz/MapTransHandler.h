@@ -9,6 +9,7 @@
 #include "host/toolkit/HostAutoMenu.h"
 #include "host/toolkit/HostMapTravel.h"
 #include "host/ui/HostPanel.h"
+#include "host/ui/HostPanelPages.h"
 
 // The travel front end's handler of the map-transport list and the toolkit's panel pages, installed
 // the way the automation's hooks install them.
@@ -18,10 +19,6 @@ inline void installMapTransHandler(HostPanel& panel) {
     AutoXmap::ShowPanelMapTrans();
   });
   HostHooks::table().selectMapTrans = [](int selected) { AutoXmap::SelectMapTrans(selected); };
-  panel.onUpdate = [&panel, previous = panel.onUpdate](HostPanel::Page page) {
-    if (!HostAutoMenu::updatePage(panel, page) && previous) previous(page);
-  };
-  panel.onPaint = [&panel, previous = panel.onPaint](HostGraphics& g, HostPanel::Page page) {
-    if (!HostAutoMenu::paintPage(g, panel, page) && previous) previous(g, page);
-  };
+  HostPanelPages::install(panel);
+  panel.registerPage(HostPanel::Page::AutoMenu, &HostAutoMenu::view());
 }

@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   ClanMessage::myRole = (control & 1) ? 0 : -1;
   ClanMessage::vMessage.removeAllElements();
-  ClanPanelPage::scrollY = 0;
+  ClanPanelPage::scroll.offset = 0;
   // A board from before: ids 1.., every third a fully served bean request that the next add prunes.
   const int before = (control >> 1) & 15;
   for (int i = 0; i < before; ++i) {
@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     board[i]->update();
     board[i]->paint(g, 0, i * 30);
   }
-  fuzzPanel().setTypeClan();
+  fuzzPanel().setPage(ClanPanelPage::kPage);
   fuzzPanel().show();
   host.frames((control >> 5) & 7);
   return 0;

@@ -1,22 +1,49 @@
 // ClanPanelPage: the side panel's clan board page: the entries of ClanMessage::vMessage with their
-// option buttons, scrolled by wheel and keys.
+// option buttons, in a list scrolled by drag, wheel and keys.
 #pragma once
 
 #include <functional>
 
+#include "host/draw/HostRect.h"
 #include "host/ui/HostPanel.h"
+#include "host/ui/HostScrollList.h"
 #include "screens/ClanMessage.h"
+
+class HostPanelView;
 
 class ClanPanelPage {
  public:
+  static constexpr HostPanel::Page kPage = HostPanel::layerPage(0);   // the page's id in the panel's registry
   static constexpr int kListTop = 28;                                 // px below the panel top where the list starts
   static constexpr int kTextRow = 24;                                 // px of an entry's two text lines
   static constexpr int kButtonW = 52, kButtonH = 22, kButtonGap = 4;  // px option buttons
 
+  // Everything of the page positioned from the panel's row width and the screen; from update and paint.
+  struct Layout {
+    static constexpr int kListX = 4;       // px: the entries' left
+    static constexpr int kTitleY = 8;      // px: top of the title
+    static constexpr int kListBottom = 4;  // px left below the list
+    int panelW = 0;                        // px of the page's plate
+    int listH = 0;                         // px of the scrolled area under the title
+
+    HostRect box() const { return {0, 0, panelW, kListTop + listH + kListBottom}; }
+    HostRect list() const { return {0, kListTop, panelW, listH}; }
+    int rowW() const { return panelW - 2 * kListX; }
+    // An entry whose row [top, top + h] meets the list is drawn; the clip cuts the rest.
+    bool rowShown(int top, int h) const { return top + h >= kListTop && top <= kListTop + listH; }
+    HostRect button(int rowTop, int k) const { return {buttonX(kListX, k), buttonY(rowTop), kButtonW, kButtonH}; }
+    // A button scrolled out of sight does not take taps.
+    bool buttonShown(const HostRect& b) const { return b.y + b.h >= kListTop && b.y <= kListTop + listH; }
+  };
+  static Layout layout(int scrollWidth);
+  // The layout for HostCanvas::panel (a row width of 200 px without one).
+  static Layout layout();
+
   // Refreshes every entry's elapsed time, scrolls, and reports a tap on an option button.
   static void update();
   static void paint(HostGraphics& g);
-  // Routes Page::Clan of the panel here; other pages go on to the handlers installed before.
+  // The page as the panel's registry shows it; install registers it on panel under kPage.
+  static HostPanelView& view();
   static void install(HostPanel& panel);
 
   // Height of an entry's row, its option buttons included.
@@ -25,7 +52,7 @@ class ClanPanelPage {
   static int buttonX(int x, int k) { return x + 3 + k * (kButtonW + kButtonGap); }
   static int buttonY(int y) { return y + kTextRow; }
 
-  static inline int scrollY = 0;  // px of the list above its top; set by update
+  static inline HostScrollList scroll;  // px of the list above its top, and the drag; set by update
   // Told of a tap on option button `option` of an entry (the host sends the clan request).
   static inline std::function<void(const ClanMessage&, int option)> onOption;
 };

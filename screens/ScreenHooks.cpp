@@ -52,6 +52,7 @@ void ScreenHooks::install(HostHooks& hooks) {
 }
 
 void ScreenHooks::uninstall(HostHooks& hooks) {
+  if (HostCanvas::panel) HostCanvas::panel->registerPage(ClanPanelPage::kPage, nullptr);
   HostCanvas::forgetDialog(gDialog.get());
   gDialog.reset();
   hooks.makeYesNoPopup = nullptr;

@@ -7,7 +7,7 @@ struct HostHooks;
 class ScreenHooks {
  public:
   // Call once after the canvas has its size (the message dialog picks its margins from the width)
-  // and after HostCanvas::panel is set with its own page handlers (the clan page is put in front of them).
+  // and after HostCanvas::panel is set (the clan page is registered on it).
   //   message dialog (HostCanvas::useMessageDialog)  <- the one MsgDlg
   //   makeYesNoPopup                          <- a new PopUpYesNo
   //   mapKey                                  <- MyKeyMap::map
@@ -19,7 +19,7 @@ class ScreenHooks {
   //   built-in server list and web link       <- Management (HostServerList::useBuiltInList)
   //   isGameTab, resetTab                     <- Management::tab
   //   HostDispatcher -105, -51                <- ScreenDecoders
-  //   HostPanel clan page                     <- ClanPanelPage
+  //   the panel's page ClanPanelPage::kPage  <- ClanPanelPage
   static void install(HostHooks& hooks);
   // Clears every hook that install set (tests, shutdown).
   static void uninstall(HostHooks& hooks);

@@ -1,9 +1,9 @@
-// The automation menu and map-transport pages of the side panel.
+// The automation menu page of the side panel.
 #include "host/toolkit/HostAutoMenu.h"
 
 #include <algorithm>
 
-#include "host/HostHooks.h"
+#include "host/draw/HostClipScope.h"
 #include "host/draw/HostFont.h"
 #include "host/draw/HostGraphics.h"
 #include "host/input/HostCanvas.h"
@@ -11,13 +11,11 @@
 #include "host/toolkit/HostMapTravel.h"
 #include "host/toolkit/HostMobHunter.h"
 #include "host/toolkit/HostModTools.h"
-#include "host/util/HostLog.h"
+#include "host/ui/HostPanelView.h"
 
 namespace {
 
 constexpr int kTitleY = 8, kListTop = 30, kRowH = 22, kBottomMargin = 8, kTextInset = 8;
-
-bool isOwnPage(HostPanel::Page page) { return page == HostPanel::Page::AutoMenu || page == HostPanel::Page::MapTrans; }
 
 void showDestinations() { HostMapTravel::showDestinations(); }
 void goBack() { HostModTools::goBackCommand(); }
@@ -96,98 +94,49 @@ HostAutoMenu::Layout HostAutoMenu::layout(const HostPanel& panel) {
   return l;
 }
 
-bool HostAutoMenu::Layout::rowAt(int px, int py, int rows, int& index) const {
-  if (px < x || px > x + w || py < listY || py >= listY + visibleRows * rowH) return false;
-  int i = scrollRows + (py - listY) / rowH;
-  if (i < 0 || i >= rows) return false;
-  index = i;
-  return true;
+HostPanelPages::Layout HostAutoMenu::Layout::rows() const {
+  HostPanelPages::Layout l;
+  l.w = w + 20;
+  l.h = HostCanvas::height;
+  l.titleY = titleY;
+  l.listX = x;
+  l.listY = listY;
+  l.listW = w + 1;
+  l.listH = visibleRows * rowH;
+  l.rowH = rowH;
+  return l;
 }
 
-int HostAutoMenu::rowCount(const HostPanel& panel, HostPanel::Page page) {
-  return page == HostPanel::Page::AutoMenu ? static_cast<int>(entries().size())
-                                           : static_cast<int>(panel.mapNames.size());
-}
+const std::string& HostAutoMenu::title() { return HostModTools::menuTitle; }
 
-const std::string& HostAutoMenu::title(HostPanel::Page page) {
-  static const std::string destinations = "Bản đồ tự động", serverList = "Chọn nơi đến";
-  if (page == HostPanel::Page::AutoMenu) return HostModTools::menuTitle;
-  return HostMapTravel::flags.isMapTransAsXmap ? destinations : serverList;
-}
-
-bool HostAutoMenu::updatePage(HostPanel& panel, HostPanel::Page page) {
-  if (!isOwnPage(page)) return false;
-  int rows = rowCount(panel, page);
-  if (page != shownPage) {
-    shownPage = page;
-    scrollRows = 0;
-    focus = 0;
-  }
+void HostAutoMenu::update(HostPanel& panel) {
   Layout l = layout(panel);
-  // Scrolling: wheel and the up/down keys (the focus follows).
-  if (HostCanvas::wheelDelta != 0) scrollRows -= HostCanvas::wheelDelta;
-  bool* keys = HostCanvas::keyPressed;
-  if (keys[HostKey::SLOT_UP] || keys[HostKey::SLOT_DESKTOP_UP]) --focus;
-  if (keys[HostKey::SLOT_DOWN] || keys[HostKey::SLOT_DESKTOP_DOWN]) ++focus;
-  focus = std::clamp(focus, 0, std::max(0, rows - 1));
-  if (keys[HostKey::SLOT_UP] || keys[HostKey::SLOT_DOWN] || keys[HostKey::SLOT_DESKTOP_UP] ||
-      keys[HostKey::SLOT_DESKTOP_DOWN]) {
-    if (focus < scrollRows) scrollRows = focus;
-    if (focus >= scrollRows + l.visibleRows) scrollRows = focus - l.visibleRows + 1;
-  }
-  scrollRows = std::clamp(scrollRows, 0, std::max(0, rows - l.visibleRows));
-
-  int chosen = -1;
-  if (HostCanvas::pointerJustReleased && HostCanvas::pointerClick &&
-      l.rowAt(HostCanvas::pointerX, HostCanvas::pointerY, rows, chosen)) {
-    HostCanvas::pointerJustReleased = false;
-    focus = chosen;
-  } else if (keys[HostKey::SLOT_FIRE] && rows > 0) {
-    keys[HostKey::SLOT_FIRE] = false;
-    chosen = focus;
-  }
-  if (chosen < 0) return true;
-
-  if (page == HostPanel::Page::AutoMenu) {
-    activate(entries()[static_cast<size_t>(chosen)]);
-  } else {
-    if (HostHooks::table().selectMapTrans)
-      HostHooks::table().selectMapTrans(chosen);
-    else
-      HostLog::warn("map-transport choice: no handler installed");
-    // The choice starts a journey or a map change; the list has done its work.
-    panel.hideNow();
-  }
-  return true;
+  int chosen = HostPanelPages::updateList(list, l.rows(), static_cast<int>(entries().size()));
+  if (chosen >= 0) activate(entries()[static_cast<size_t>(chosen)]);
 }
 
-bool HostAutoMenu::paintPage(HostGraphics& g, HostPanel& panel, HostPanel::Page page) {
-  if (!isOwnPage(page)) return false;
+void HostAutoMenu::paint(HostGraphics& g, HostPanel& panel) {
   Layout l = layout(panel);
-  int rows = rowCount(panel, page);
-  g.fillRect(0, 0, l.w + 20, HostCanvas::height, 0x1E1A14, 0.92f);
-  HostFont::boldYellow.drawString(g, title(page), l.w / 2, l.titleY, 2);
-  int first = page == shownPage ? scrollRows : 0;
-  int last = std::min(rows, first + l.visibleRows);
+  const HostPanelPages::Layout rowsLayout = l.rows();
+  g.fillRect(0, 0, rowsLayout.w, HostCanvas::height, 0x1E1A14, 0.92f);
+  HostFont::boldYellow.drawString(g, title(), l.w / 2, l.titleY, 2);
+  int first = 0, last = 0;
+  HostPanelPages::visibleRange(list, rowsLayout, static_cast<int>(entries().size()), first, last);
+  // A drag leaves part of a row above or below the list; the list's area cuts it.
+  HostClipScope clip(g, rowsLayout.listX - g.translateX(), rowsLayout.listY - g.translateY(), rowsLayout.listW,
+                     rowsLayout.listH);
   for (int i = first; i < last; ++i) {
-    int y = l.listY + (i - first) * l.rowH;
-    bool focused = page == shownPage && i == focus;
-    g.fillRect(l.x + 2, y + 1, l.w - 4, l.rowH - 2, focused ? 0x5A4A2A : 0x2E281E, 1.0f);
-    if (page == HostPanel::Page::AutoMenu) {
-      const Entry& e = entries()[static_cast<size_t>(i)];
-      bool on = e.state && *e.state;
-      (on ? HostFont::boldGreen : HostFont::boldWhite).drawString(g, rowText(e), l.x + kTextInset, y + 5, 0);
-    } else {
-      HostFont::boldWhite.drawString(g, panel.mapNames[static_cast<size_t>(i)], l.x + kTextInset, y + 5, 0);
-    }
+    int y = l.rowY(i);
+    g.fillRect(l.x + 2, y + 1, l.w - 4, l.rowH - 2, i == list.focus ? 0x5A4A2A : 0x2E281E, 1.0f);
+    const Entry& e = entries()[static_cast<size_t>(i)];
+    bool on = e.state && *e.state;
+    (on ? HostFont::boldGreen : HostFont::boldWhite).drawString(g, rowText(e), l.x + kTextInset, y + 5, 0);
   }
-  return true;
 }
 
-void HostAutoMenu::onUpdate(HostPanel::Page page) {
-  if (HostCanvas::panel) updatePage(*HostCanvas::panel, page);
-}
+HostRect HostAutoMenu::box(const HostPanel& panel) { return layout(panel).rows().box(); }
 
-void HostAutoMenu::onPaint(HostGraphics& g, HostPanel::Page page) {
-  if (HostCanvas::panel) paintPage(g, *HostCanvas::panel, page);
+HostPanelView& HostAutoMenu::view() {
+  static HostStaticPanelView view(&box, &update, &paint);
+  return view;
 }

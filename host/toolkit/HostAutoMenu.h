@@ -1,13 +1,12 @@
-// The toolkit's side-panel pages: the automation menu (toggles and commands with Vietnamese
-// captions) and the map-transport list (the server's list, or the engine's destinations). The client
-// installs them on the panel's page handlers; each returns false for a page that is not its own, so
-// handlers of other pages can be chained.
+// The toolkit's side-panel page: the automation menu (toggles and commands with Vietnamese
+// captions). The layer registers it on the panel as Page::AutoMenu.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "host/ui/HostPanel.h"
+#include "host/ui/HostPanelPages.h"
 
 class HostGraphics;
 
@@ -25,11 +24,11 @@ class HostAutoMenu {
     mutable int shownValue = -1;
   };
 
-  static bool updatePage(HostPanel& panel, HostPanel::Page page);
-  static bool paintPage(HostGraphics& g, HostPanel& panel, HostPanel::Page page);
-  // Handlers for HostPanel::onUpdate / onPaint of HostCanvas::panel.
-  static void onUpdate(HostPanel::Page page);
-  static void onPaint(HostGraphics& g, HostPanel::Page page);
+  static void update(HostPanel& panel);
+  static void paint(HostGraphics& g, HostPanel& panel);
+  // The page as the panel's registry shows it, and the box it covers.
+  static HostPanelView& view();
+  static HostRect box(const HostPanel& panel);
 
   // The menu's rows, built on first use.
   static std::vector<Entry>& entries();
@@ -38,17 +37,15 @@ class HostAutoMenu {
   // Runs a row's action (a tap or the fire key on it).
   static void activate(Entry& e);
 
-  // Layout of a page's list, shared by update and paint.
+  // Layout of the menu's list, shared by update and paint: whole rows under the title.
   struct Layout {
     int x = 0, titleY = 0, listY = 0, w = 0, rowH = 0, visibleRows = 0;
-    int rowY(int i) const { return listY + (i - scrollRows) * rowH; }
-    bool rowAt(int px, int py, int rows, int& index) const;
+    int rowY(int i) const { return listY + i * rowH - list.scroll.offset; }
+    // The list as a panel list: its rows' area (a tap on the rows' right edge x + w still counts).
+    HostPanelPages::Layout rows() const;
   };
   static Layout layout(const HostPanel& panel);
-  static int rowCount(const HostPanel& panel, HostPanel::Page page);
-  static const std::string& title(HostPanel::Page page);
+  static const std::string& title();
 
-  static inline int scrollRows = 0;  // rows of the shown list above its top; set by updatePage
-  static inline int focus = 0;       // the row the keys act on; set by updatePage
-  static inline HostPanel::Page shownPage = HostPanel::Page::Main;  // the page scrollRows belongs to
+  static inline HostPanelList list;  // the menu's scroll offset and focused row; set by update
 };

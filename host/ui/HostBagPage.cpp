@@ -12,6 +12,7 @@
 #include "host/net/HostRequests.h"
 #include "host/ui/HostEffects.h"
 #include "host/ui/HostPanel.h"
+#include "host/ui/HostPanelView.h"
 #include "host/ui/HostPopupFrame.h"
 #include "host/util/HostLog.h"
 
@@ -203,4 +204,11 @@ void HostBagPage::paint(HostGraphics& g, HostPanel& panel) {
                                     y + (kMenuRowH - HostFont::boldDark.height()) / 2, 2);
     }
   }
+}
+
+HostRect HostBagPage::box(const HostPanel& panel) { return HostPanelPages::layout(panel, kRowH).box(); }
+
+HostPanelView& HostBagPage::view() {
+  static HostStaticPanelView view(&box, &update, &paint);
+  return view;
 }

@@ -13,6 +13,7 @@
 
 class HostGraphics;
 class HostPanel;
+class HostPanelView;
 
 class HostBagPage {
  public:
@@ -23,6 +24,9 @@ class HostBagPage {
 
   static void update(HostPanel& panel);
   static void paint(HostGraphics& g, HostPanel& panel);
+  // The page as the panel's registry shows it (Page::Main), and the box it covers.
+  static HostPanelView& view();
+  static HostRect box(const HostPanel& panel);
 
   // The rows: the bag's filled slots, in slot order.
   static int rowCount();

@@ -1,4 +1,4 @@
-// The side panel's pages: the shared frame and list, the routing of the pages, the map-transport list.
+// The side panel's pages: the shared frame and list, the map-transport page, the host's registrations.
 #include "host/ui/HostPanelPages.h"
 
 #include <algorithm>
@@ -8,8 +8,9 @@
 #include "host/draw/HostFont.h"
 #include "host/draw/HostGraphics.h"
 #include "host/input/HostCanvas.h"
-#include "host/toolkit/HostAutoMenu.h"
+#include "host/toolkit/HostMapTravel.h"
 #include "host/ui/HostBagPage.h"
+#include "host/ui/HostPanelView.h"
 #include "host/util/HostLog.h"
 
 namespace {
@@ -18,8 +19,6 @@ constexpr int kEdge = 20;      // px of the panel past its list rows (the gold e
 constexpr int kListInset = 4;  // px between the panel's side and its rows
 constexpr uint32_t kPlate = 0x1E1A14;
 constexpr int kTitleY = 4;  // the title sits above the ornament of the panel's title band (y 18..26)
-
-bool clickReleased() { return HostCanvas::pointerJustReleased && HostCanvas::pointerClick; }
 
 void updateMapTrans(HostPanel& panel) {
   using P = HostPanelPages;
@@ -40,7 +39,7 @@ void updateMapTrans(HostPanel& panel) {
 void paintMapTrans(HostGraphics& g, HostPanel& panel) {
   using P = HostPanelPages;
   P::Layout l = P::layout(panel, P::kRowH);
-  P::paintFrame(g, l, HostAutoMenu::title(HostPanel::Page::MapTrans));
+  P::paintFrame(g, l, P::mapTransTitle());
   int rows = static_cast<int>(panel.mapNames.size());
   if (rows == 0) {
     HostFont::grey.drawString(g, "Không có nơi đến", l.w / 2, l.listY + 8, 2);
@@ -63,6 +62,7 @@ void paintMapTrans(HostGraphics& g, HostPanel& panel) {
 HostPanelPages::Layout HostPanelPages::layout(const HostPanel& panel, int rowH) {
   Layout l;
   l.w = panel.scrollWidth + kEdge;
+  l.h = HostCanvas::height;
   l.titleY = kTitleY;
   l.listX = kListInset;
   l.listY = kTitleBand + 4;
@@ -91,42 +91,32 @@ void HostPanelPages::visibleRange(const List& list, const Layout& l, int rows, i
     first = last = 0;
     return;
   }
-  first = std::clamp(list.scrollY / l.rowH, 0, rows);
-  last = std::clamp((list.scrollY + l.listH + l.rowH - 1) / l.rowH, first, rows);
+  const int offset = list.scroll.offset;
+  first = std::clamp(offset / l.rowH, 0, rows);
+  last = std::clamp((offset + l.listH + l.rowH - 1) / l.rowH, first, rows);
+}
+
+HostScrollList::Rules HostPanelPages::listRules(const Layout& l) {
+  return {.drag = HostScrollList::Drag::PastTap, .wheelStep = l.rowH, .halfOpen = true};
 }
 
 int HostPanelPages::updateList(List& list, const Layout& l, int rows) {
-  int maxScroll = std::max(0, rows * l.rowH - l.listH);
-  bool* keys = HostCanvas::keyPressed;
-  bool up = keys[HostKey::SLOT_UP] || keys[HostKey::SLOT_DESKTOP_UP];
-  bool down = keys[HostKey::SLOT_DOWN] || keys[HostKey::SLOT_DESKTOP_DOWN];
+  const HostScrollList::Rules rules = listRules(l);
+  bool up = HostScrollList::upPressed(rules), down = HostScrollList::downPressed(rules);
   if (up) list.focus--;
   if (down) list.focus++;
   list.focus = std::clamp(list.focus, 0, std::max(0, rows - 1));
-  if (up || down) {
-    // The focused row comes into view.
-    int top = list.focus * l.rowH;
-    if (top < list.scrollY) list.scrollY = top;
-    if (top + l.rowH > list.scrollY + l.listH) list.scrollY = top + l.rowH - l.listH;
-  }
-  if (HostCanvas::wheelDelta != 0) list.scrollY -= HostCanvas::wheelDelta * l.rowH;
-  // Dragging a press that began in the list scrolls it, once the press is no longer a tap.
-  if (HostCanvas::pointerJustPressed)
-    list.dragLastY = l.inList(HostCanvas::pointerX, HostCanvas::pointerY) ? HostCanvas::pointerY : -1;
-  if (HostCanvas::pointerDown && list.dragLastY >= 0 && !HostCanvas::pointerClick) {
-    list.scrollY -= HostCanvas::pointerY - list.dragLastY;
-    list.dragLastY = HostCanvas::pointerY;
-  }
-  if (!HostCanvas::pointerDown) list.dragLastY = -1;
-  list.scrollY = std::clamp(list.scrollY, 0, maxScroll);
+  if (up || down) list.scroll.ensureVisible(list.focus * l.rowH, l.rowH, l.listH);
+  list.scroll.update(l.list(), rows * l.rowH, rules);
 
-  if (clickReleased() && l.inList(HostCanvas::pointerX, HostCanvas::pointerY)) {
+  if (HostScrollList::tapped(l.list(), rules)) {
     HostCanvas::pointerJustReleased = false;
-    int row = (HostCanvas::pointerY - l.listY + list.scrollY) / l.rowH;
+    int row = (HostCanvas::pointerY - l.listY + list.scroll.offset) / l.rowH;
     if (row < 0 || row >= rows) return -1;
     list.focus = row;
     return row;
   }
+  bool* keys = HostCanvas::keyPressed;
   if (keys[HostKey::SLOT_FIRE] && rows > 0) {
     keys[HostKey::SLOT_FIRE] = false;
     return list.focus;
@@ -134,63 +124,18 @@ int HostPanelPages::updateList(List& list, const Layout& l, int rows) {
   return -1;
 }
 
-void HostPanelPages::update(HostPanel& panel, HostPanel::Page page) {
-  switch (page) {
-    case HostPanel::Page::Main:
-      HostBagPage::update(panel);
-      break;
-    case HostPanel::Page::MapTrans:
-      updateMapTrans(panel);
-      break;
-    case HostPanel::Page::AutoMenu:
-      HostAutoMenu::updatePage(panel, page);
-      break;
-    case HostPanel::Page::Clan:
-      if (updateClanBoard) updateClanBoard();
-      break;
-  }
-  // A tap beside the panel closes it (the page had its chance at the tap first).
-  Layout l = layout(panel, kRowH);
-  if (panel.isShown() && clickReleased() && HostCanvas::pointerX >= l.w) {
-    HostCanvas::pointerJustReleased = false;
-    panel.hideNow();
-  }
+const std::string& HostPanelPages::mapTransTitle() {
+  static const std::string destinations = "Bản đồ tự động", serverList = "Chọn nơi đến";
+  return HostMapTravel::flags.isMapTransAsXmap ? destinations : serverList;
 }
 
-void HostPanelPages::paint(HostGraphics& g, HostPanel& panel, HostPanel::Page page) {
-  switch (page) {
-    case HostPanel::Page::Main:
-      HostBagPage::paint(g, panel);
-      break;
-    case HostPanel::Page::MapTrans:
-      paintMapTrans(g, panel);
-      break;
-    case HostPanel::Page::AutoMenu:
-      HostAutoMenu::paintPage(g, panel, page);
-      break;
-    case HostPanel::Page::Clan: {
-      Layout l = layout(panel, kRowH);
-      paintFrame(g, l, clanTitle);
-      if (paintClanBoard) paintClanBoard(g, l.listX, l.listY, l.listW);
-      break;
-    }
-  }
+HostPanelView& HostPanelPages::mapTransView() {
+  static HostStaticPanelView view([](const HostPanel& panel) { return layout(panel, kRowH).box(); }, &updateMapTrans,
+                                  &paintMapTrans);
+  return view;
 }
 
 void HostPanelPages::install(HostPanel& panel) {
-  HostPanel* p = &panel;
-  panel.onUpdate = [p, previous = panel.onUpdate](HostPanel::Page page) {
-    if (page == HostPanel::Page::Clan && !updateClanBoard && !paintClanBoard && previous) {
-      previous(page);
-      return;
-    }
-    update(*p, page);
-  };
-  panel.onPaint = [p, previous = panel.onPaint](HostGraphics& g, HostPanel::Page page) {
-    if (page == HostPanel::Page::Clan && !paintClanBoard && !updateClanBoard && previous) {
-      previous(g, page);
-      return;
-    }
-    paint(g, *p, page);
-  };
+  panel.registerPage(HostPanel::Page::Main, &HostBagPage::view());
+  panel.registerPage(HostPanel::Page::MapTrans, &mapTransView());
 }

@@ -1,4 +1,4 @@
-// The toolkit's automation menu and map-transport pages, driven through the side panel.
+// The toolkit's automation menu and the map-transport page it leads to, driven through the side panel.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +7,7 @@
 #include "automation/PickMob.h"
 #include "host/toolkit/HostAutoMenu.h"
 #include "host/toolkit/HostModTools.h"
+#include "host/ui/HostPanelPages.h"
 #include "tests/automation/TravelWorld.h"
 
 namespace {
@@ -108,8 +109,8 @@ TEST_F(AutoMenuTest, KeysScrollAndOnlyVisibleRowsArePainted) {
   int rows = static_cast<int>(HostAutoMenu::entries().size());
   ASSERT_GT(rows, l.visibleRows);
   for (int i = 0; i < rows; ++i) host.key(HostKey::CODE_DOWN);
-  EXPECT_EQ(HostAutoMenu::focus, rows - 1);
-  EXPECT_EQ(HostAutoMenu::scrollRows, rows - l.visibleRows);
+  EXPECT_EQ(HostAutoMenu::list.focus, rows - 1);
+  EXPECT_EQ(HostAutoMenu::list.scroll.offset, (rows - l.visibleRows) * l.rowH);
   EXPECT_EQ(host.backend.findText("Bản đồ tự động (Xmap)"), nullptr);  // scrolled out
   EXPECT_NE(host.backend.findText(HostAutoMenu::rowText(HostAutoMenu::entries().back())), nullptr);
   // Fire acts on the focused row.
@@ -117,12 +118,14 @@ TEST_F(AutoMenuTest, KeysScrollAndOnlyVisibleRowsArePainted) {
   host.key(HostKey::CODE_FIRE);
   EXPECT_NE(HostModTools::showJumpButtons, before);
 
+  // The map-transport page paints the rows in view of its own list, partly shown ones included.
   host.panel.mapNames.assign(100, "Nơi xa");
   host.panel.setTypeMapTrans();
   host.frame();
   int painted = 0;
   for (const auto* t : host.backend.texts()) painted += t->text == "Nơi xa";
-  EXPECT_EQ(painted, l.visibleRows);
+  const HostPanelPages::Layout trans = HostPanelPages::layout(host.panel, HostPanelPages::kRowH);
+  EXPECT_EQ(painted, (trans.listH + trans.rowH - 1) / trans.rowH);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "automation/AutomationHooks.h"
 #include "host/net/HostDispatcher.h"
+#include "host/ui/HostPanelPages.h"
 #include "tests/support/TestHost.h"
 #include "host/HostHooks.h"
 
@@ -15,6 +16,7 @@ class AutomationTestHost : public TestHost {
   AutomationTestHost() {
     AutomationHooks::install(HostHooks::table());
     AutomationHooks::installPanelPages(panel);
+    HostPanelPages::install(panel);
   }
   // A test may build several hosts in turn; each installs the decoders afresh.
   ~AutomationTestHost() { HostDispatcher::unregisterAll(); }

@@ -177,7 +177,7 @@ TEST_F(HubCore, SidePanelEntriesCloseTheGridAndOpenTheirPage) {
   for (Case c : {Case{0, HostPanel::Page::AutoMenu}, Case{1, HostPanel::Page::Main}}) {
     SCOPED_TRACE(c.cell);
     host.panel.hideNow();
-    host.panel.setTypeClan();
+    host.panel.setTypeMapTrans();
     openGrid();
     host.tap(Img::CELL_X0 + c.cell * Img::CELL_DX, Img::CELL_Y);
     EXPECT_EQ(TF::view, TF::VIEW_NONE);

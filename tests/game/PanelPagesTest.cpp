@@ -1,11 +1,12 @@
 // The side panel's pages through the frame loop: the bag and its command menu, the map-transport
-// list, the toolkit's automation menu, the clan hooks, scrolling and closing.
+// list, the toolkit's automation menu, the page registry, scrolling and closing.
 #include "host/HostHooks.h"
 #include "host/toolkit/HostAutoMenu.h"
 #include "host/toolkit/HostMobHunter.h"
 #include "host/toolkit/HostModTools.h"
 #include "host/ui/HostBagPage.h"
 #include "host/ui/HostPanelPages.h"
+#include "host/ui/HostPanelView.h"
 #include "tests/game/GameTestHost.h"
 
 namespace {
@@ -18,6 +19,7 @@ struct PanelHost : GameHost {
     HostItemTemplates::add({11, "Mũ Sắt", 111, "", 0});
     me().bag = {nullptr, item(10, 5, 1), nullptr, item(11, 1, 3)};
     HostPanelPages::install(panel);
+    panel.registerPage(HostPanel::Page::AutoMenu, &HostAutoMenu::view());
   }
   static HostItemPtr item(int templateId, int quantity, int slot) {
     auto it = std::make_shared<HostItem>();
@@ -37,8 +39,8 @@ struct PanelHost : GameHost {
       case HostPanel::Page::AutoMenu:
         panel.setTypeAutoMenu();
         break;
-      case HostPanel::Page::Clan:
-        panel.setTypeClan();
+      default:
+        panel.setPage(page);
         break;
     }
     panel.show();
@@ -218,25 +220,51 @@ TEST(PanelPages, TheAutomationMenuKeepsWorking) {
   EXPECT_NE(HostMobHunter::settings.tanSat, before);
 }
 
-TEST(PanelPages, TheClanPageGoesToItsHooksOrToTheHandlersBefore) {
-  TestHost host;
-  int before = 0;
-  host.panel.onUpdate = [&](HostPanel::Page p) { before += p == HostPanel::Page::Clan; };
-  HostPanelPages::install(host.panel);
-  host.panel.setTypeClan();
-  host.panel.show();
-  host.frame();
-  EXPECT_EQ(before, 1);
+// A page the layer registers, counting what the panel asks of it.
+struct CountingView final : HostPanelView {
+  HostRect layout(const HostPanel& panel) const override { return {0, 0, panel.scrollWidth + 8, 360}; }
+  void update(HostPanel&) override { ++updates; }
+  void paint(HostGraphics& g, HostPanel&) override {
+    ++paints;
+    g.fillRect(1, 2, 3, 4, 0x123456);
+  }
+  int updates = 0, paints = 0;
+};
 
-  int updates = 0, x = -1, y = -1, w = -1;
-  HostPanelPages::updateClanBoard = [&] { ++updates; };
-  HostPanelPages::paintClanBoard = [&](HostGraphics&, int px, int py, int pw) { x = px, y = py, w = pw; };
+TEST(PanelPages, ThePanelShowsThePageRegisteredForItsIdAndAPlainPlateWithoutOne) {
+  PanelHost host;
+  auto filled = [&](HostRect r) {
+    for (const DrawCall* c : host.backend.ofKind(DrawCall::Fill))
+      if (HostRect{c->x, c->y, c->w, c->h} == r) return true;
+    return false;
+  };
+  const HostPanel::Page mine = HostPanel::layerPage(3);
+  CountingView view, other;
+  host.panel.registerPage(mine, &view);
+  host.open(mine);
+  EXPECT_EQ(view.updates, 1);
+  EXPECT_EQ(view.paints, 1);
+  EXPECT_TRUE(filled({1, 2, 3, 4}));
+  EXPECT_EQ(host.backend.findImage("/mainimage/panel_bg.png"), nullptr) << "no host page ran";
+
+  // Registering the id again replaces its view; nullptr takes the page away.
+  host.panel.registerPage(mine, &other);
   host.frame();
-  EXPECT_EQ(before, 1);
-  EXPECT_EQ(updates, 1);
-  EXPECT_EQ(x, 4);
-  EXPECT_EQ(y, kListY);
-  EXPECT_EQ(w, 220 - 12);
+  EXPECT_EQ(view.updates, 1);
+  EXPECT_EQ(other.updates, 1);
+  host.panel.registerPage(mine, nullptr);
+  host.frame();
+  EXPECT_EQ(other.paints, 1);
+  EXPECT_EQ(host.panel.viewOf(mine), nullptr);
+  EXPECT_TRUE(filled({0, 0, 220, 360})) << "the plain plate";
+  EXPECT_NE(host.panel.viewOf(HostPanel::Page::Main), nullptr) << "the other pages stay";
+
+  // The page's box decides what a tap beside it is.
+  host.panel.registerPage(mine, &view);
+  host.tap(200 + 7, 100);
+  EXPECT_TRUE(host.panel.isShown());
+  host.tap(200 + 8, 100);
+  EXPECT_FALSE(host.panel.isShown());
 }
 
 TEST(PanelPages, ATapBesideThePanelClosesIt) {

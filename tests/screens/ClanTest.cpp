@@ -203,7 +203,7 @@ TEST(ClanMessage, PanelPageListsEntriesAndReportsOptionTaps) {
   TestHost host;
   mResources::loadLanguague(0);
   ClanPanelPage::install(host.panel);
-  host.panel.setTypeClan();
+  host.panel.setPage(ClanPanelPage::kPage);
   host.panel.show();
   auto chat = msg(1);
   auto join = msg(2, ClanMessage::TYPE_JOIN);
@@ -238,7 +238,7 @@ TEST(ClanMessage, GarbledMessagesNeverBreakTheBoard) {
     HostDispatcher::dispatch(m);
     ASSERT_LE(ClanMessage::vMessage.size(), ClanMessage::kMaxMessages);
   }
-  host.panel.setTypeClan();
+  host.panel.setPage(ClanPanelPage::kPage);
   ClanPanelPage::install(host.panel);
   host.panel.show();
   host.frames(2);  // whatever got in paints without harm

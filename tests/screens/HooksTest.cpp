@@ -9,6 +9,7 @@
 #include "resources/MyKeyMap.h"
 #include "resources/mResources.h"
 #include "screens/ClanMessage.h"
+#include "screens/ClanPanelPage.h"
 #include "screens/MsgDlg.h"
 #include "screens/PopUpYesNo.h"
 #include "screens/ScreenHooks.h"
@@ -45,7 +46,7 @@ TEST(ScreenHooks, StartUpAndTheHostsEntriesReachTheScreens) {
 
   std::vector<uint8_t> join = {0, 2, 0, 0, 0, 9, 0, 0, 0, 4, 0, 3, 'T', 'u', 'e', 1, 0, 0, 0, 0};
   HostDispatcher::enqueue(std::make_unique<HostMessage>(-51, join));
-  host.panel.setTypeClan();
+  host.panel.setPage(ClanPanelPage::kPage);
   host.panel.show();
   host.frame();
   ASSERT_EQ(ClanMessage::vMessage.size(), 1);
