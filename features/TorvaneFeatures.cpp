@@ -285,7 +285,7 @@ void TorvaneFeatures::updateScroll(int x, int y, int w, int h, int contentH) {
                                                    .wheelOverAreaOnly = true,
                                                    .keyStep = 20,
                                                    .platformKeys = true};
-  scroll.update({x, y, w, h}, contentH, kRules);
+  listScroll.update({x, y, w, h}, contentH, kRules);
 }
 
 // [SECTION] Painting

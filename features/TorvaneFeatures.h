@@ -200,10 +200,10 @@ class TorvaneFeatures final : public HostActionListener {
   static inline int view = VIEW_NONE;                       // the open view
   static inline int selTab = 0;                             // selected welfare tab, or selected article
   // The list area of the open view; scrollY, lastPy and dragging are its state under the hub's names.
-  static inline HostScrollList scroll;
-  static inline int& scrollY = scroll.offset;      // px of list content above the list top; set by updateScroll
-  static inline int& lastPy = scroll.lastY;        // hover y (px) at the previous drag step
-  static inline bool& dragging = scroll.dragging;  // a drag-scroll is in progress
+  static inline HostScrollList listScroll;
+  static inline int& scrollY = listScroll.offset;      // px of list content above the list top; set by updateScroll
+  static inline int& lastPy = listScroll.lastY;        // hover y (px) at the previous drag step
+  static inline bool& dragging = listScroll.dragging;  // a drag-scroll is in progress
   static inline std::optional<std::vector<std::string>> newsLines;  // wrapped article; none = rebuild on paint
   static inline bool imagesLoaded = false;                          // loadImages has run
   // Images, owned by the host's image cache; nullptr when missing.
