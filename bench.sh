@@ -2,7 +2,8 @@
 # Builds the benchmarks in release mode and runs them: the suite of views and decoders, then the real
 # client's headless frames and the dev server's round trips. The goals table of the run is printed
 # last and kept in build/release/bench/goals.md; every figure of the suite is in
-# build/release/bench/results.json. Extra arguments go to the suite (for example
+# build/release/bench/results.json. The client's per-screen table in docs/performance.md is rewritten
+# from the run. Extra arguments go to the suite (for example
 # --benchmark_filter=view/welfare); the goals take the median of the repetitions.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -16,6 +17,19 @@ out=build/release/bench
 echo
 echo "Client frames (headless, 640 x 360, zoom 2, embedded dev server)"
 "$out/torvane_client_bench" --frames=600 --goals_out="$out/goals-client.md" --figures_out="$out/figures-client.md"
+# The per-screen table of docs/performance.md is this run's, written between its two markers, so the
+# notes never show figures older than the last run.
+doc=docs/performance.md
+if grep -q '^<!-- client-frames:begin' "$doc" && grep -q '^<!-- client-frames:end' "$doc"; then
+  stamp="Written by \`./bench.sh\` on $(date -u '+%Y-%m-%d %H:%M') UTC, load average $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores."
+  awk -v table="$out/figures-client.md" -v stamp="$stamp" '
+    /^<!-- client-frames:begin/ { print; print stamp; print ""; while ((getline row < table) > 0) print row; skip = 1; next }
+    /^<!-- client-frames:end/ { skip = 0 }
+    !skip { print }' "$doc" >"$doc.new"
+  mv "$doc.new" "$doc"
+else
+  echo "bench.sh: the client-frames markers are missing from $doc; its table is left as it was" >&2
+fi
 echo
 echo "Server round trips (200 clients on 127.0.0.1)"
 "$out/torvane_server_bench" --goals_out="$out/goals-server.md" --figures_out="$out/figures-server.md"
