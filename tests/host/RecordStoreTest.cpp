@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/platform/HostRecordStore.h"
+#include "host/util/HostChecksummedFile.h"
 #include "host/util/HostCrc32.h"
 
 namespace fs = std::filesystem;
@@ -63,6 +64,19 @@ class RecordStore : public ::testing::Test {
 };
 
 }  // namespace
+
+TEST(HostCrc32, StandardCheckValueAndARunningCrcOverPiecesEqualsOneOverTheWhole) {
+  EXPECT_EQ(HostCrc32::of(""), 0u);
+  EXPECT_EQ(HostCrc32::of("123456789"), 0xCBF43926u);
+  const std::string text = "{\"tên\":\"Đậu\",\"n\":[1,2,3]}";
+  for (size_t cut = 0; cut <= text.size(); ++cut)
+    EXPECT_EQ(HostCrc32::update(HostCrc32::of(text.substr(0, cut)), text.substr(cut)), HostCrc32::of(text)) << cut;
+}
+
+TEST(HostChecksummedFile, FirstLineIsByteForByteTheSavedFormat) {
+  EXPECT_EQ(HostChecksummedFile::header(HostRecordStore::kMagic, "{\"a\":1}"), "torvane-records-1 561bacaf 7\n");
+  EXPECT_EQ(HostChecksummedFile::header("torvane-save-1", ""), "torvane-save-1 00000000 0\n");
+}
 
 TEST_F(RecordStore, ValuesSurviveARestartInAChecksummedFileWithNothingLeftBeside) {
   ASSERT_TRUE(HostRecordStore::put("svselect", "2"));
