@@ -16,6 +16,8 @@
 
 #include "client/ClientSettings.h"
 #include "client/FrameOverlay.h"
+#include "client/ReplayConnection.h"
+#include "client/SessionRecorder.h"
 #include "client/TraceBackend.h"
 #include "client/Wiring.h"
 #include "host/HostHooks.h"
@@ -32,6 +34,7 @@
 #include "host/net/HostSession.h"
 #include "host/net/HostSessionFlow.h"
 #include "host/net/HostTcpConnection.h"
+#include "host/platform/HostInstall.h"
 #include "host/platform/HostRecordStore.h"
 #include "host/platform/HostSettingsStore.h"
 #include "host/sdl/SdlBackend.h"
@@ -53,6 +56,17 @@
 #define TORVANE_SERVER_CONTENT_DIR "server/content"
 #endif
 
+namespace {
+
+// An installed client reads the content beside its art under <prefix>/share/torvane; one run from the
+// build tree reads the source tree's.
+std::string contentDir() {
+  std::filesystem::path share = HostInstall::shareDir();
+  return share.empty() ? std::string(TORVANE_SERVER_CONTENT_DIR) : (share / "content").string();
+}
+
+}  // namespace
+
 // [SECTION] Parts of a running client
 struct ClientApp::Impl {
   std::unique_ptr<SdlBackend> sdl;
@@ -70,6 +84,10 @@ struct ClientApp::Impl {
   bool quit = false;
   bool textInput = false;
   FrameOverlay overlay;
+  SessionRecorder recorder;
+  bool replay = false;  // a recorded session without a server: its script brings the messages
+  ReplayConnection replayConnection;
+  int64_t clockOverrideMs = -1;  // a replay of a window's session: the next frame's recorded time
 
   ~Impl() {
     // A change of the last frame, or the window's last move, is kept.
@@ -79,6 +97,9 @@ struct ClientApp::Impl {
     HostSession::connection = nullptr;
     HostHooks::table().requestSent = nullptr;
     HostHooks::table().messageDispatched = nullptr;
+    HostHooks::table().inputSeen = nullptr;
+    HostHooks::table().messageReceived = nullptr;
+    recorder.close();
     if (connection) connection->close();
     if (server) server->stop();
     HostFont::useMetrics(nullptr);
@@ -133,14 +154,16 @@ bool ClientApp::setUpBackend(std::string& error) {
     // A repeatable run: time moves exactly one 60 Hz frame per frame.
     s.virtualClock = &HostClock::useVirtual();
     s.clockStartMs = s.virtualClock->nowMillis();
-    HostRandom::seed(1);
   }
+  // A recorded session replays with the same random numbers.
+  if (options_.headless || !options_.record.empty()) HostRandom::seed(1);
 
   SdlBackendConfig cfg;
   cfg.width = options_.width;
   cfg.height = options_.height;
   cfg.zoom = options_.zoom;
   cfg.headless = options_.headless;
+  if (std::filesystem::path share = HostInstall::shareDir(); !share.empty()) cfg.resourceRoot = (share / "res").string();
   s.sdl = SdlBackend::create(cfg);
   if (!s.sdl) {
     error = "the renderer could not be created";
@@ -172,14 +195,14 @@ bool ClientApp::setUpBackend(std::string& error) {
 // The layer, the item data and the travel engine's map graph, from the same content the dev server plays.
 void ClientApp::setUpContent() {
   Impl& s = *impl_;
-  const std::string contentDir = TORVANE_SERVER_CONTENT_DIR;
-  HostItemTemplates::loadFile(contentDir + "/items.json");
+  const std::string content = contentDir();
+  HostItemTemplates::loadFile(content + "/items.json");
   HostCanvas::panel = &s.panel;
   HostToolkitSettings::install();
   Wiring::install();
   // The server list reads the built-in list and loads the texts in its language.
   HostServerList::start();
-  if (std::ifstream maps(contentDir + "/maps.json", std::ios::binary); maps) {
+  if (std::ifstream maps(content + "/maps.json", std::ios::binary); maps) {
     std::stringstream ss;
     ss << maps.rdbuf();
     if (auto world = HostWorld::fromJson(ss.str()))
@@ -210,7 +233,7 @@ void ClientApp::setUpContent() {
 bool ClientApp::startEmbeddedServer(std::string& error) {
   Impl& s = *impl_;
   std::string contentError;
-  auto content = ServerContent::load(TORVANE_SERVER_CONTENT_DIR, contentError);
+  auto content = ServerContent::load(contentDir(), contentError);
   if (!content) {
     error = "dev server content not loaded: " + contentError;
     return false;
@@ -265,11 +288,87 @@ bool ClientApp::setUp(std::string& error) {
   setUpContent();
   s.account = options_.account;
   s.password = options_.password;
+  if (s.replay) {
+    setUpReplay();
+    return true;
+  }
   if (options_.server.empty() && !startEmbeddedServer(error)) return false;
   if (!connect(error)) return false;
+  // Before the login: its messages are the first of the recording.
+  if (!options_.record.empty() && !startRecording(error)) return false;
   if (options_.headless && !waitForLogin(error)) return false;
   return true;
 }
+
+std::string ClientApp::recordingHeader() const {
+  return std::string("torvane ") + TORVANE_VERSION + " size=" + std::to_string(options_.width) + "x" +
+         std::to_string(options_.height) + " zoom=" + std::to_string(options_.zoom) +
+         " touch=" + (options_.touch ? "1" : "0") + " account=" + options_.account +
+         " clock=" + (options_.headless ? "virtual" : "real");
+}
+
+void ClientApp::useRecordedOptions(const std::string& header) {
+  std::istringstream in(header);
+  std::string word;
+  while (in >> word) {
+    size_t eq = word.find('=');
+    if (eq == std::string::npos) continue;
+    std::string key = word.substr(0, eq), value = word.substr(eq + 1);
+    int w = 0, h = 0;
+    char x = 0;
+    if (key == "size" && std::istringstream(value) >> w >> x >> h && x == 'x' && w >= 160 && h >= 120 && w <= 4096 &&
+        h <= 4096)
+      options_.width = w, options_.height = h;
+    else if (key == "zoom" && value.size() == 1 && value[0] >= '1' && value[0] <= '4')
+      options_.zoom = value[0] - '0';
+    else if (key == "touch")
+      options_.touch = value == "1";
+    else if (key == "account")
+      options_.account = value;
+  }
+}
+
+// Everything the session's connection did is written down as it happens: its events here, the
+// input and the dispatched messages through the host's observers.
+bool ClientApp::startRecording(std::string& error) {
+  Impl& s = *impl_;
+  if (!s.recorder.open(options_.record, recordingHeader(), error)) return false;
+  HostHooks& hooks = HostHooks::table();
+  hooks.inputSeen = [r = &s.recorder](const HostInputEvent& e) { r->input(e); };
+  hooks.messageReceived = [r = &s.recorder](const HostMessage& m) { r->message(m); };
+  s.connection->onConnected = [r = &s.recorder, inner = s.connection->onConnected] {
+    r->connected();
+    if (inner) inner();
+  };
+  s.connection->onLost = [r = &s.recorder, inner = s.connection->onLost](const std::string& reason) {
+    r->lost(reason);
+    if (inner) inner(reason);
+  };
+  return true;
+}
+
+// A replay talks to nobody: the session flow runs on a connection that never connects, the requests
+// go to one that keeps nothing, and the recording's lines bring its events and messages.
+void ClientApp::setUpReplay() {
+  Impl& s = *impl_;
+  s.connection = std::make_unique<HostTcpConnection>(HostTcpOptions{});
+  s.session = std::make_unique<HostSessionFlow>(*s.connection, s.account, s.password);
+  s.session->showSplash();
+  HostSession::connection = &s.replayConnection;
+  // The list screen's login and the chooser would connect; in a replay they only show the attempt.
+  HostServerListScreen::onLogin = [] { HostServerListScreen::gI().status = HostTexts::get(HostTextId::CONNECTING); };
+  HostServerList::onSelectServer = [] { HostServerListScreen::gI().status = HostTexts::get(HostTextId::CONNECTING); };
+}
+
+void ClientApp::connectionEvent(bool connected, const std::string& reason) {
+  Impl& s = *impl_;
+  if (!s.replay) return;
+  s.replayConnection.connected = connected;
+  if (connected && s.connection->onConnected) s.connection->onConnected();
+  if (!connected && s.connection->onLost) s.connection->onLost(reason);
+}
+
+void ClientApp::setClock(int64_t ms) { impl_->clockOverrideMs = ms; }
 
 // Headless runs start on the game screen: the login is awaited before the first frame, in real time
 // and bounded, so the frames of a script never depend on how fast the server answered.
@@ -384,11 +483,13 @@ void ClientApp::pumpEvents() {
 // [SECTION] Frames and the run loop
 void ClientApp::frame() {
   Impl& s = *impl_;
-  if (s.virtualClock) s.virtualClock->set(s.clockStartMs + s.framesRun * 1000 / 60);
+  if (s.virtualClock)
+    s.virtualClock->set(s.clockOverrideMs >= 0 ? s.clockOverrideMs : s.clockStartMs + s.framesRun * 1000 / 60);
+  if (s.recorder.isOpen()) s.recorder.frameStarting(s.virtualClock == nullptr, HostClock::nowMillis());
   pumpEvents();
   // The engine's view of the primary button: held while the pointer is down.
   PlatformInput::primaryButtonHeld = HostCanvas::pointerDown;
-  s.connection->update();
+  if (!s.replay) s.connection->update();
   if (s.server && s.virtualClock) {
     // The embedded server runs on its own threads: give it a moment of real time in headless runs so
     // a reply can arrive before the next frame without making the run's frames depend on it.
@@ -407,6 +508,7 @@ void ClientApp::frame() {
   }
   s.g->backend().endFrame();
   ++s.framesRun;
+  s.recorder.frameDone();
 }
 
 int ClientApp::run() {
@@ -425,6 +527,15 @@ int ClientApp::run() {
     if (err) {
       HostLog::error(options_.script + ": " + err->describe());
       return 2;
+    }
+    if (script->recorded) {
+      // A recorded session replays as it was: headless, on the virtual clock, with its messages.
+      if (!options_.headless || !options_.server.empty()) {
+        HostLog::error(options_.script + " is a recorded session: replay it with --headless and no --server");
+        return 2;
+      }
+      impl_->replay = true;
+      useRecordedOptions(script->header);
     }
   }
   std::string error;
@@ -534,6 +645,7 @@ bool ClientApp::serverCommand(const std::string& words, std::string& error) {
 // screenshot into the player's pictures folder.
 bool ClientApp::clientKey(int key) {
   Impl& s = *impl_;
+  if (key == SDLK_F3 || key == SDLK_F11 || key == SDLK_F12) s.recorder.clientKey(key);
   switch (key) {
     case SDLK_F3:
       s.overlay.shown = !s.overlay.shown;

@@ -18,6 +18,7 @@ struct ClientOptions {
   int frames = -1;                 // stop after this many frames; -1 = until quit
   std::string script;              // input script file
   std::string trace;               // JSON Lines trace file
+  std::string record;              // the session as a script that --headless --script replays
   std::string screenshotDir = "screenshots";
   std::string account = "demo";
   std::string password;            // empty = the embedded server's demo password
@@ -52,6 +53,8 @@ public:
   bool serverCommand(const std::string& words, std::string& error) override;
   int keyFromName(const std::string& name) override;
   bool clientKey(int key) override;
+  void connectionEvent(bool connected, const std::string& reason) override;
+  void setClock(int64_t ms) override;
 
   // "HOST:PORT" with a port 1-65535.
   static bool parseHostPort(const std::string& s, std::string& host, uint16_t& port);
@@ -66,6 +69,12 @@ private:
   bool setUpBackend(std::string& error);
   void setUpContent();
   bool startEmbeddedServer(std::string& error);
+  bool startRecording(std::string& error);
+  void setUpReplay();
+  // The build and the options that change what a session does, for a recording's header.
+  std::string recordingHeader() const;
+  // A replay takes the size, zoom, touch and account of its recording's header.
+  void useRecordedOptions(const std::string& header);
   bool connect(std::string& error);
   bool waitForLogin(std::string& error);
   void pumpEvents();

@@ -20,7 +20,8 @@ std::vector<std::string_view> words(std::string_view s) {
   return out;
 }
 
-bool toInt(std::string_view s, int& out) {
+template <class T>
+bool toInt(std::string_view s, T& out) {
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
   return ec == std::errc() && p == s.data() + s.size();
 }
@@ -86,7 +87,7 @@ Script Script::parse(std::string_view text, std::optional<ScriptError>& error) {
       int* out[] = {&c.a};
       if (!needInts(1, out) || c.a < 0) return fail("frames needs a count: frames N");
     } else if (cmd == "tap" || cmd == "down" || cmd == "move" || cmd == "up") {
-      c.kind = cmd == "tap" ? ScriptCommand::Tap
+      c.kind = cmd == "tap"    ? ScriptCommand::Tap
                : cmd == "down" ? ScriptCommand::Down
                : cmd == "move" ? ScriptCommand::Move
                                : ScriptCommand::Up;
@@ -130,6 +131,52 @@ Script Script::parse(std::string_view text, std::optional<ScriptError>& error) {
       c.kind = ScriptCommand::Server;
       c.text = std::string(rest(trimmed, cmd));
       if (c.text.empty()) return fail("server needs words: server WORDS...");
+    } else if (cmd == "recorded") {
+      c.kind = ScriptCommand::Recorded;
+      c.text = std::string(rest(trimmed, cmd));
+      if (!script.commands.empty()) return fail("recorded is the header: the first line");
+      script.recorded = true;
+      script.header = c.text;
+    } else if (cmd == "ready" || cmd == "connected") {
+      c.kind = cmd == "ready" ? ScriptCommand::Ready : ScriptCommand::Connected;
+      if (w.size() != 1) return fail(std::string(cmd) + " takes nothing");
+    } else if (cmd == "lost") {
+      c.kind = ScriptCommand::Lost;
+      c.text = std::string(rest(trimmed, cmd));
+    } else if (cmd == "clock") {
+      c.kind = ScriptCommand::Clock;
+      if (w.size() != 2 || !toInt(w[1], c.ms) || c.ms < 0) return fail("clock needs milliseconds: clock MS");
+    } else if (cmd == "recv") {
+      c.kind = ScriptCommand::Recv;
+      if (w.size() < 2 || w.size() > 3 || !toInt(w[1], c.a)) return fail("recv needs a command code: recv CMD HEX");
+      if (c.a < -128 || c.a > 127) return fail("command code out of range -128..127");
+      if (w.size() == 3 && !toBytes(w[2], c.bytes)) return fail("recv payload is not an even count of hex digits");
+    } else if (cmd == "input") {
+      c.kind = ScriptCommand::Input;
+      struct Form {
+        const char* name;
+        ScriptCommand::InputKind kind;
+        size_t ints;
+      };
+      static constexpr Form forms[] = {
+          {"down", ScriptCommand::InDown, 2},       {"move", ScriptCommand::InMove, 2},
+          {"up", ScriptCommand::InUp, 2},           {"wheel", ScriptCommand::InWheel, 1},
+          {"keydown", ScriptCommand::InKeyDown, 2}, {"keyup", ScriptCommand::InKeyUp, 1},
+          {"text", ScriptCommand::InText, 0},       {"clientkey", ScriptCommand::InClientKey, 1}};
+      const Form* form = nullptr;
+      for (const Form& f : forms)
+        if (w.size() >= 2 && w[1] == f.name) form = &f;
+      if (!form) return fail("input needs a kind: down, move, up, wheel, keydown, keyup, text or clientkey");
+      c.input = form->kind;
+      if (form->kind == ScriptCommand::InText) {
+        if (w.size() != 3 || !toBytes(w[2], c.bytes)) return fail("input text needs its bytes in hex");
+      } else {
+        int* out[] = {&c.a, &c.b};
+        if (w.size() != form->ints + 2)
+          return fail("input " + std::string(form->name) + " needs " + std::to_string(form->ints) + " numbers");
+        for (size_t i = 0; i < form->ints; ++i)
+          if (!toInt(w[i + 2], *out[i])) return fail("input " + std::string(form->name) + " needs whole numbers");
+      }
     } else if (cmd == "quit") {
       c.kind = ScriptCommand::Quit;
       if (w.size() != 1) return fail("quit takes nothing");

@@ -1,6 +1,9 @@
 // Script execution.
 #include "client/ScriptRunner.h"
 
+#include <cstdint>
+#include <memory>
+
 #include "host/HostHooks.h"
 #include "host/input/HostCanvas.h"
 #include "host/input/HostInput.h"
@@ -21,6 +24,31 @@ void ScriptRunner::frame() {
   PlatformInput::primaryButtonHeld = HostCanvas::pointerDown;
   driver_.frame();
   ++frames_;
+}
+
+// Recorded input, given to the host as the platform gave it, without a frame.
+void ScriptRunner::input(const ScriptCommand& c) {
+  switch (c.input) {
+    case ScriptCommand::InDown:
+      return HostCanvas::onPointerPressed(c.a, c.b);
+    case ScriptCommand::InMove:
+      return HostCanvas::onPointerMoved(c.a, c.b);
+    case ScriptCommand::InUp:
+      return HostCanvas::onPointerReleased(c.a, c.b);
+    case ScriptCommand::InWheel:
+      return HostCanvas::onWheel(c.a);
+    case ScriptCommand::InKeyDown:
+      HostInput::keyDown(c.a, c.b != 0);
+      return;
+    case ScriptCommand::InKeyUp:
+      HostInput::keyUp(c.a);
+      return;
+    case ScriptCommand::InText:
+      return HostCanvas::onTextInput(std::string_view(reinterpret_cast<const char*>(c.bytes.data()), c.bytes.size()));
+    case ScriptCommand::InClientKey:
+      driver_.clientKey(c.a);
+      return;
+  }
 }
 
 std::optional<ScriptError> ScriptRunner::run(const Script& script) {
@@ -98,6 +126,27 @@ std::optional<ScriptError> ScriptRunner::run(const Script& script) {
       case ScriptCommand::Quit:
         quit_ = true;
         return std::nullopt;
+      case ScriptCommand::Recorded:
+        break;
+      case ScriptCommand::Ready:
+        ready_ = true;
+        break;
+      case ScriptCommand::Input:
+        input(c);
+        break;
+      case ScriptCommand::Recv:
+        // Dispatched in the frame it was dispatched in when recorded; the login's before any frame.
+        if (!HostDispatcher::enqueue(std::make_unique<HostMessage>(static_cast<int8_t>(c.a), c.bytes)))
+          return fail("the inbound queue is full");
+        if (!ready_) HostDispatcher::dispatchPending(INT32_MAX);
+        break;
+      case ScriptCommand::Connected:
+      case ScriptCommand::Lost:
+        driver_.connectionEvent(c.kind == ScriptCommand::Connected, c.text);
+        break;
+      case ScriptCommand::Clock:
+        driver_.setClock(c.ms);
+        break;
     }
   }
   return std::nullopt;

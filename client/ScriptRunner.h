@@ -23,6 +23,9 @@ public:
   virtual int keyFromName(const std::string& name) = 0;
   // The client's own keys (overlay, fullscreen, screenshot) before the game's; true when taken.
   virtual bool clientKey(int /*key*/) { return false; }
+  // A replay: the connection came up or was lost as recorded, and the next frame's clock.
+  virtual void connectionEvent(bool /*connected*/, const std::string& /*reason*/) {}
+  virtual void setClock(int64_t /*ms*/) {}
 };
 
 class ScriptRunner {
@@ -36,9 +39,11 @@ public:
 
 private:
   void frame();
+  void input(const ScriptCommand& c);
   ClientDriver& driver_;
   bool quit_ = false;
   int frames_ = 0;
+  bool ready_ = false;  // a replay's login is over: recorded messages wait for the next frame
   std::vector<int> dispatched_;   // messages dispatched so far, by command code + 128
   std::function<void(int8_t, size_t)> previousObserver_;
 };

@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
   app.add_option("--account", o.account, "account to log in with")->capture_default_str();
   app.add_option("--password", o.password, "password (or TORVANE_PASSWORD; the embedded server makes its own)")
       ->envname("TORVANE_PASSWORD");
+  app.add_option("--record", o.record, "write the session to FILE as a script that --headless --script replays");
   app.add_flag("--debug", o.debug, "debug output");
   app.add_flag("--fullscreen", o.fullscreen, "start in fullscreen (F11 switches; the frame is letterboxed)");
   CLI11_PARSE(app, argc, argv);

@@ -35,6 +35,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class HostBossEntry;
 class HostGraphics;
@@ -42,6 +43,15 @@ class HostMessage;
 class HostYesNoPopup;
 enum class HostTextId;
 struct HostItem;
+
+// One input event as the platform handed it to the host (HostCanvas::onPointer…, onWheel,
+// onTextInput, HostInput::keyDown/keyUp), for the observer inputSeen.
+struct HostInputEvent {
+  enum Kind : uint8_t { PointerDown, PointerMove, PointerUp, Wheel, KeyDown, KeyUp, Text };
+  Kind kind = PointerMove;
+  int a = 0, b = 0;       // pointer: x, y (logical px); Wheel: a = steps; keys: a = platform key, b = Shift held
+  std::string_view text;  // Text: the bytes as given (valid only during the call)
+};
 
 struct HostHooks {
   // The one table the host calls. client/ passes it to the installers; tests may set single hooks.
@@ -129,4 +139,8 @@ struct HostHooks {
   // (the client's trace). They observe only: no state changes, no requests.
   std::function<void(const HostMessage&)> requestSent;
   std::function<void(int8_t cmd, size_t len)> messageDispatched;
+  // Every input event and every dispatched message whole, before its handler (the client's session
+  // recorder).
+  std::function<void(const HostInputEvent&)> inputSeen;
+  std::function<void(const HostMessage&)> messageReceived;
 };

@@ -2,9 +2,11 @@
 #include <CLI/CLI.hpp>
 #include <asio.hpp>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <string>
 
+#include "host/platform/HostInstall.h"
 #include "host/util/HostLog.h"
 #include "server/GameServer.h"
 #include "server/ServerPassword.h"
@@ -16,7 +18,9 @@
 int main(int argc, char** argv) {
   CLI::App app{"Torvane dev game server"};
   ServerOptions options;
+  // An installed server reads the content under <prefix>/share/torvane.
   std::string contentDir = TORVANE_SERVER_CONTENT_DIR;
+  if (std::filesystem::path share = HostInstall::shareDir(); !share.empty()) contentDir = (share / "content").string();
   std::string demoPassword;
   app.add_option("--port", options.port, "TCP port to listen on")->capture_default_str();
   app.add_option("--bind", options.bind, "address to listen on")->capture_default_str();

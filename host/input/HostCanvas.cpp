@@ -126,6 +126,7 @@ void HostCanvas::releaseKey(int code) {
 }
 
 void HostCanvas::onPointerPressed(int x, int y) {
+  if (auto& seen = HostHooks::table().inputSeen) seen({HostInputEvent::PointerDown, x, y, {}});
   pointerX = hoverX = x;
   pointerY = hoverY = y;
   pointerDown = true;
@@ -136,6 +137,11 @@ void HostCanvas::onPointerPressed(int x, int y) {
 }
 
 void HostCanvas::onPointerMoved(int x, int y) {
+  if (auto& seen = HostHooks::table().inputSeen) seen({HostInputEvent::PointerMove, x, y, {}});
+  followPointer(x, y);
+}
+
+void HostCanvas::followPointer(int x, int y) {
   hoverX = x, hoverY = y;
   if (!pointerDown) return;
   pointerX = x, pointerY = y;
@@ -145,14 +151,19 @@ void HostCanvas::onPointerMoved(int x, int y) {
 }
 
 void HostCanvas::onPointerReleased(int x, int y) {
-  onPointerMoved(x, y);
+  if (auto& seen = HostHooks::table().inputSeen) seen({HostInputEvent::PointerUp, x, y, {}});
+  followPointer(x, y);
   pointerDown = false;
   pointerJustReleased = true;
 }
 
-void HostCanvas::onWheel(int steps) { wheelDelta += steps; }
+void HostCanvas::onWheel(int steps) {
+  if (auto& seen = HostHooks::table().inputSeen) seen({HostInputEvent::Wheel, steps, 0, {}});
+  wheelDelta += steps;
+}
 
 void HostCanvas::onTextInput(std::string_view text) {
+  if (auto& seen = HostHooks::table().inputSeen) seen({HostInputEvent::Text, 0, 0, text});
   HostChatField& chat = HostChatField::instance();
   if (!chat.isShown) return;
   if (chat.inputType == HostChatField::NUMERIC) {

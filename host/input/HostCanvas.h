@@ -115,5 +115,6 @@ public:
   static inline bool inputTakenByHub = false;
 
 private:
+  static void followPointer(int x, int y);  // a move's effect, also the first step of a release
   static inline int pressStartX_ = 0, pressStartY_ = 0;   // where the current press began
 };

@@ -13,6 +13,7 @@ public:
 
   // Key down: the mapped code goes to the key-pressed handler; 0 is dropped. Returns the code sent.
   static int keyDown(int platformKey, bool shiftHeld) {
+    if (auto& seen = HostHooks::table().inputSeen) seen({HostInputEvent::KeyDown, platformKey, shiftHeld ? 1 : 0, {}});
     int code = HostHooks::table().mapKey ? HostHooks::table().mapKey(platformKey) : 0;
     if (shiftHeld && platformKey == KEY_MINUS) code = 95;   // '_'
     if (shiftHeld && platformKey == KEY_2) code = 64;       // '@'
@@ -20,6 +21,7 @@ public:
     return code;
   }
   static int keyUp(int platformKey) {
+    if (auto& seen = HostHooks::table().inputSeen) seen({HostInputEvent::KeyUp, platformKey, 0, {}});
     int code = HostHooks::table().mapKey ? HostHooks::table().mapKey(platformKey) : 0;
     if (code != 0) HostCanvas::releaseKey(code);
     return code;

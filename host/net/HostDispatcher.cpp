@@ -53,6 +53,7 @@ void HostDispatcher::registerFailureHandler(int8_t cmd, std::function<void()> on
 void HostDispatcher::unregisterFailureHandler(int8_t cmd) { failureHandlers().erase(cmd); }
 
 void HostDispatcher::dispatch(HostMessage& msg) {
+  if (auto& whole = HostHooks::table().messageReceived) whole(msg);
   if (auto& seen = HostHooks::table().messageDispatched) seen(msg.command(), msg.payload().size());
   auto it = handlers().find(msg.command());
   if (it == handlers().end()) {

@@ -50,11 +50,15 @@ HostSessionFlow::~HostSessionFlow() {
 void HostSessionFlow::start(const std::string& host, uint16_t port) {
   host_ = host;
   port_ = port;
+  showSplash();
+  connection_.connect(host_, port_);
+}
+
+void HostSessionFlow::showSplash() {
   HostGameScreen::gI();
   HostServerListScreen::gI();
   HostSplashScreen::gI().status = HostTexts::get(HostTextId::CONNECTING);
   HostSplashScreen::gI().switchToMe();
-  connection_.connect(host_, port_);
 }
 
 HostSessionFlow::Login HostSessionFlow::loginState(std::string& reason) {

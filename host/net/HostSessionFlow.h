@@ -19,6 +19,8 @@ class HostSessionFlow {
 
   // Shows the splash screen and starts connecting to host:port.
   void start(const std::string& host, uint16_t port);
+  // The splash screen alone (a replayed session: its connection's events come from the recording).
+  void showSplash();
 
   enum class Login { Waiting, Done, Refused };
   // Where the login stands: done once the player's record has come and the game screen shows;

@@ -47,10 +47,27 @@ TEST(Script, BadLinesAreReportedWithTheirNumber) {
     const char* text;
     int line;
   } cases[] = {
-      {"frames\n", 1},          {"frames 2\ntap 1\n", 2}, {"tap a b\n", 1},
-      {"jump 1 2\n", 1},        {"inject 104 abc\n", 1},  {"inject 300 00\n", 1},
-      {"waitfor 103 0\n", 1},   {"screenshot ../x\n", 1}, {"screenshot .hidden\n", 1},
-      {"# c\n\nquit now\n", 3}, {"type \xFF\n", 1},
+      {"frames\n", 1},
+      {"frames 2\ntap 1\n", 2},
+      {"tap a b\n", 1},
+      {"jump 1 2\n", 1},
+      {"inject 104 abc\n", 1},
+      {"inject 300 00\n", 1},
+      {"waitfor 103 0\n", 1},
+      {"screenshot ../x\n", 1},
+      {"screenshot .hidden\n", 1},
+      {"# c\n\nquit now\n", 3},
+      {"type \xFF\n", 1},
+      // A recorded session's lines.
+      {"frames 1\nrecorded torvane\n", 2},
+      {"input fly 1\n", 1},
+      {"input down 1\n", 1},
+      {"input text 0\n", 1},
+      {"input keyup a\n", 1},
+      {"recv 200 00\n", 1},
+      {"clock -1\n", 1},
+      {"ready now\n", 1},
+      {"connected 1\n", 1},
   };
   for (const auto& c : cases) {
     std::optional<ScriptError> err;
@@ -59,6 +76,45 @@ TEST(Script, BadLinesAreReportedWithTheirNumber) {
     EXPECT_EQ(err->line, c.line) << c.text;
     EXPECT_TRUE(s.commands.empty());
   }
+}
+
+TEST(Script, ParsesARecordedSession) {
+  std::optional<ScriptError> err;
+  Script s = Script::parse(
+      "recorded torvane 0.1.0 size=640x360 zoom=1\n"
+      "connected\n"
+      "recv -30 00ff\n"
+      "ready\n"
+      "frames 3\n"
+      "clock 1700000000016\n"
+      "input down 10 20\ninput move 11 21\ninput up 12 22\ninput wheel -1\n"
+      "input keydown 106 1\ninput keyup 106\ninput text c3a9ff\ninput clientkey 1073741883\n"
+      "lost dropped by the peer\n"
+      "quit\n",
+      err);
+  ASSERT_FALSE(err) << err->describe();
+  EXPECT_TRUE(s.recorded);
+  EXPECT_EQ(s.header, "torvane 0.1.0 size=640x360 zoom=1");
+  using K = ScriptCommand;
+  std::vector<K::Kind> kinds;
+  std::vector<K::InputKind> inputs;
+  for (const auto& c : s.commands) {
+    kinds.push_back(c.kind);
+    if (c.kind == K::Input) inputs.push_back(c.input);
+  }
+  EXPECT_EQ(kinds,
+            (std::vector<K::Kind>{K::Recorded, K::Connected, K::Recv, K::Ready, K::Frames, K::Clock, K::Input, K::Input,
+                                  K::Input, K::Input, K::Input, K::Input, K::Input, K::Input, K::Lost, K::Quit}));
+  EXPECT_EQ(inputs, (std::vector<K::InputKind>{K::InDown, K::InMove, K::InUp, K::InWheel, K::InKeyDown, K::InKeyUp,
+                                               K::InText, K::InClientKey}));
+  EXPECT_EQ(s.commands[2].a, -30);
+  EXPECT_EQ(s.commands[2].bytes, (std::vector<uint8_t>{0x00, 0xFF}));
+  EXPECT_EQ(s.commands[5].ms, 1700000000016);
+  EXPECT_EQ(s.commands[8].b, 22);
+  EXPECT_EQ(s.commands[10].a, 106);
+  EXPECT_EQ(s.commands[10].b, 1);
+  EXPECT_EQ(s.commands[12].bytes, (std::vector<uint8_t>{0xC3, 0xA9, 0xFF})) << "the bytes as they were, broken or not";
+  EXPECT_EQ(s.commands[14].text, "dropped by the peer");
 }
 
 // Found by fuzzing: a name of blanks and carriage returns passed the word count and came out empty.
@@ -97,6 +153,14 @@ class FakeDriver final : public ClientDriver {
   }
   bool serverCommand(const std::string&, std::string&) override { return true; }
   int keyFromName(const std::string& name) override { return name == "j" ? 'j' : 0; }
+  bool clientKey(int key) override {
+    events.push_back("client key " + std::to_string(key));
+    return true;
+  }
+  void connectionEvent(bool connected, const std::string& reason) override {
+    events.push_back(connected ? "connected" : "lost " + reason);
+  }
+  void setClock(int64_t ms) override { events.push_back("clock " + std::to_string(ms)); }
   std::vector<std::string> events;
 };
 
@@ -141,4 +205,18 @@ TEST(ScriptRunner, FailuresStopTheRunAtTheirLine) {
   EXPECT_NE(err->message.find("no renderer"), std::string::npos);
   EXPECT_FALSE(r.run(parsed("quit\nframes 5\n")));
   EXPECT_TRUE(r.quitRequested());
+}
+
+TEST(ScriptRunner, ARecordingsLoginIsDispatchedAtOnceAndItsLaterMessagesInTheNextFrame) {
+  FakeDriver d;
+  HostDispatcher::registerHandler(
+      7, [&](HostMessage& m) { d.events.push_back("message " + std::to_string(m.payload().at(0))); });
+  ScriptRunner r(d);
+  EXPECT_FALSE(
+      r.run(parsed("recorded test\nconnected\nrecv 7 01\nready\nrecv 7 02\nclock 5\n"
+                   "input down 3 4\ninput clientkey 99\nframes 1\nlost gone\n")));
+  EXPECT_EQ(d.events, (std::vector<std::string>{"connected", "message 1", "clock 5", "client key 99", "message 2",
+                                                "frame down=1 released=0", "lost gone"}));
+  EXPECT_EQ(HostCanvas::pointerX, 3);
+  HostDispatcher::unregisterHandler(7);
 }

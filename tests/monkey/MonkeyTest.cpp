@@ -19,6 +19,7 @@
 #include <map>
 #include <random>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -387,4 +388,56 @@ TEST(Monkey, RandomInputForManyFramesNeverCrashesAndKeepsMemoryFlat) {
 #endif
   std::error_code ignored;
   std::filesystem::remove_all(data, ignored);
+}
+
+// A recorded session of monkey input against the embedded server, replayed by the client executable
+// headless without a server: the two traces (every draw call, request and message of every frame) are
+// the same, byte for byte.
+TEST(Monkey, ARecordedSessionReplaysHeadlessToTheSameTrace) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(::testing::TempDir()) / ("torvane-monkey-replay-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  ::setenv("XDG_DATA_HOME", (dir / "recorded-data").c_str(), 1);
+  {
+    ClientOptions o;
+    o.headless = true;
+    o.trace = (dir / "recorded.jsonl").string();
+    o.record = (dir / "session.txt").string();
+    ClientApp app(o);
+    std::string error;
+    ASSERT_TRUE(app.start(error)) << error;
+    Monkey monkey(app);
+    for (int i = 0; i < 2000; ++i) {
+      if (i == 900) monkey.dropConnection();
+      monkey.step();
+    }
+  }
+  const std::string cmd = "XDG_DATA_HOME='" + (dir / "replay-data").string() +
+                          "' '" TORVANE_CLIENT_EXE "' --headless --script '" + (dir / "session.txt").string() +
+                          "' --trace '" + (dir / "replayed.jsonl").string() + "' > '" + (dir / "replay.log").string() +
+                          "' 2>&1";
+  int rc = std::system(cmd.c_str());
+  auto read = [](const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  };
+  ASSERT_EQ(rc, 0) << read(dir / "replay.log");
+  const std::string recorded = read(dir / "recorded.jsonl"), replayed = read(dir / "replayed.jsonl");
+  EXPECT_NE(read(dir / "session.txt").find("\nlost "), std::string::npos) << "the dropped connection is in it";
+  EXPECT_NE(recorded.find("\"ev\":\"send\""), std::string::npos);
+  EXPECT_NE(recorded.find("\"ev\":\"recv\""), std::string::npos);
+  EXPECT_NE(recorded.find("\"f\":1999,"), std::string::npos) << "all 2,000 frames are traced";
+  if (recorded != replayed) {
+    // The first line that differs says where the replay left the recording.
+    std::istringstream a(recorded), b(replayed);
+    std::string la, lb;
+    int n = 1;
+    while (std::getline(a, la) && std::getline(b, lb) && la == lb) ++n;
+    ADD_FAILURE() << "the traces differ from line " << n << ":\n  recorded " << la << "\n  replayed " << lb;
+  }
+  std::error_code ignored;
+  fs::remove_all(dir, ignored);
 }
