@@ -1,31 +1,33 @@
 // Host time: wall-clock milliseconds for timers and local date-time ticks, from a real or a virtual source.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 // Where time comes from. The real source reads the system clocks; the virtual one is driven by tests
 // and by the headless client, so a run never depends on how fast the machine is.
 class HostClockSource {
-public:
+ public:
   virtual ~HostClockSource() = default;
-  virtual int64_t nowMillis() = 0;       // ms since the Unix epoch
-  virtual int64_t localTicks() = 0;      // local date-time in ticks of 100 ns since 0001-01-01
+  virtual int64_t nowMillis() = 0;   // ms since the Unix epoch
+  virtual int64_t localTicks() = 0;  // local date-time in ticks of 100 ns since 0001-01-01
 };
 
 class HostVirtualClock final : public HostClockSource {
-public:
+ public:
   explicit HostVirtualClock(int64_t startMillis = 1'700'000'000'000) : millis_(startMillis) {}
-  int64_t nowMillis() override { return millis_; }
+  int64_t nowMillis() override { return millis_.load(std::memory_order_relaxed); }
   int64_t localTicks() override;
-  void advance(int64_t ms) { millis_ += ms; }
-  void set(int64_t ms) { millis_ = ms; }
+  void advance(int64_t ms) { millis_.fetch_add(ms, std::memory_order_relaxed); }
+  void set(int64_t ms) { millis_.store(ms, std::memory_order_relaxed); }
 
-private:
-  int64_t millis_;
+ private:
+  // Atomic because test helpers on other threads (the fault proxy) read the game thread's time.
+  std::atomic<int64_t> millis_;
 };
 
 class HostClock {
-public:
+ public:
   static int64_t nowMillis();
   static int64_t localTicks();
 

@@ -1,11 +1,27 @@
 // The real client and a dev server of the test's own under network faults: refused logins that are
-// not tried again by themselves.
+// not tried again by themselves, and the fault proxy between the two: delays and jitter during a claim
+// and a purchase, a cut right after each request that changes the world (it is applied once or not
+// at all, the client never sends it again by itself and then shows the server's state), and a stall
+// that the client reports and recovers from.
 #include "ServerPlaySupport.h"
+#include "features/TorvaneFeatures.h"
+#include "host/game/HostCharacter.h"
 #include "host/game/HostGameMessages.h"
+#include "host/game/HostGameScreen.h"
+#include "host/game/HostTileMap.h"
+#include "host/input/HostCanvas.h"
 #include "host/net/HostCommandCodes.h"
+#include "host/net/HostRequests.h"
+#include "host/net/HostSession.h"
+#include "host/net/HostTcpConnection.h"
+#include "host/toolkit/HostMobHunter.h"
+#include "host/toolkit/HostModTools.h"
 #include "host/ui/HostLoginScreens.h"
+#include "host/ui/HostTexts.h"
+#include "tests/support/FaultProxy.h"
 
 using namespace E2E;
+using Dir = FaultProxy::Dir;
 
 // A client whose password the server no longer takes would otherwise log in again after every
 // reconnect, adding failures that the server counts against the account.
@@ -31,4 +47,170 @@ TEST_F(LivePlay, RefusedLoginIsNotTriedAgainByItselfOnlyFromTheLoginButton) {
   HostServerListScreen::onLogin();
   ASSERT_EQ(play("frames 600\n"), "");
   EXPECT_EQ(logins(), 3u);
+}
+
+namespace {
+
+// The client plays through a fault proxy in front of the test's server.
+class ProxyPlay : public LivePlay {
+ protected:
+  void SetUp() override {
+    useTempDir("torvane-proxy-");
+    server = startServer();
+    ASSERT_TRUE(server);
+    proxy = std::make_unique<FaultProxy>(server->port());
+    ASSERT_TRUE(startClient("127.0.0.1:" + std::to_string(proxy->port())));
+    // The hunter would walk to the village's items and pick them: requests of its own in flight.
+    HostMobHunter::settings.isAutoPickItems = false;
+  }
+  void TearDown() override {
+    app.reset();
+    proxy.reset();
+    if (server) server->stop();
+  }
+  static bool inGame() { return HostGameMessages::loggedIn && HostCanvas::currentScreen == HostGameScreen::instance; }
+  // Frames until the connection is lost and the client is back in the game over a new one.
+  ::testing::AssertionResult lostAndBack(int maxFrames = 6000) {
+    if (!framesUntil([] { return !HostGameMessages::loggedIn; }, maxFrames))
+      return ::testing::AssertionFailure() << "the connection was not lost";
+    if (!framesUntil([] { return inGame(); }, maxFrames))
+      return ::testing::AssertionFailure() << "the client did not come back";
+    // The rest of the login's messages.
+    for (int i = 0; i < 30; ++i) app->frame();
+    return ::testing::AssertionSuccess();
+  }
+  // The client's bag, money and map against the server's.
+  void expectClientShowsTheServersState() {
+    const ServerCharacter s = me();
+    const HostCharacter* c = HostCharacter::me();
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->coin, s.coin);
+    EXPECT_EQ(c->gem, s.gem);
+    EXPECT_EQ(c->gemLocked, s.gemLocked);
+    EXPECT_EQ(HostTileMap::mapID, s.map);
+    ASSERT_EQ(c->bag.size(), s.bag.size());
+    for (size_t i = 0; i < s.bag.size(); ++i) {
+      const auto& item = c->bag[i];
+      if (!s.bag[i]) {
+        EXPECT_FALSE(item && item->template_) << "slot " << i;
+        continue;
+      }
+      ASSERT_TRUE(item && item->template_) << "slot " << i;
+      EXPECT_EQ(item->template_->id, s.bag[i]->templateId) << "slot " << i;
+      EXPECT_EQ(item->quantity, s.bag[i]->quantity) << "slot " << i;
+    }
+  }
+  std::unique_ptr<FaultProxy> proxy;
+};
+
+int claims(const ServerCharacter& c) {
+  int n = 0;
+  for (const auto& [key, times] : c.claimed) n += times;
+  return n;
+}
+
+// Milestones the client's welfare data shows as received.
+int receivedMarks() {
+  int n = 0;
+  for (const auto& tab : TorvaneFeatures::phucLoiTabs)
+    for (const auto& moc : tab.mocs) n += moc.received;
+  return n;
+}
+
+int bagCount(const ServerCharacter& c, int templateId) {
+  int n = 0;
+  for (const auto& s : c.bag)
+    if (s && s->templateId == templateId) n += s->quantity;
+  return n;
+}
+
+}  // namespace
+
+TEST_F(ProxyPlay, SlowJitteryLinkDuringAWelfareClaimAndAPurchaseChargesAndGrantsOnce) {
+  proxy->setDelay(Dir::Up, 300, 100);
+  proxy->setDelay(Dir::Down, 300, 100);
+  ASSERT_EQ(play("frames 2\ntap 170 44\ntap 352 180\nwaitfor 103 900\nframes 2\n"), "");
+  auto button = imageIn("/torvane/btn_gold.png");
+  ASSERT_TRUE(button);
+  const ServerCharacter before = me();
+  ASSERT_EQ(play(tapOnImage(*button) + "waitfor 103 900\nframes 2\n"), "");
+  EXPECT_EQ(claims(me()), claims(before) + 1);
+  auto shop = textIn("Cửa hàng");
+  ASSERT_TRUE(shop);
+  ASSERT_EQ(play(tapOn(*shop) + "frames 2\n"), "");
+  auto buy = textIn("Mua 10000");
+  ASSERT_TRUE(buy);
+  ASSERT_EQ(play(tapOn(*buy) + "frames 2\n"), "");
+  auto yes = textIs("Mua");
+  ASSERT_TRUE(yes);
+  ASSERT_EQ(play(tapOn(*yes) + "waitfor 103 900\nframes 60\n"), "");
+  EXPECT_EQ(me().coin, before.coin - 10000);
+  EXPECT_EQ(claims(me()), claims(before) + 2);
+  EXPECT_EQ(proxy->framesPassed(Dir::Up, HostCmd::CLAIM), 2);
+  EXPECT_TRUE(HostGameMessages::loggedIn) << "a slow link is no lost one";
+  EXPECT_EQ(proxy->connections(), 1);
+  expectClientShowsTheServersState();
+}
+
+TEST_F(ProxyPlay, CutRightAfterAClaimLeftTheClientIsAppliedOnceAndNeverSentAgain) {
+  ASSERT_EQ(play("frames 2\ntap 170 44\ntap 352 180\nwaitfor 103 600\nframes 2\n"), "");
+  auto button = imageIn("/torvane/btn_gold.png");
+  ASSERT_TRUE(button);
+  const ServerCharacter before = me();
+  const int marksBefore = receivedMarks();
+  proxy->resetAfterFrame(Dir::Up, HostCmd::CLAIM);
+  ASSERT_EQ(play(tapOnImage(*button)), "");
+  ASSERT_TRUE(lostAndBack());
+  EXPECT_EQ(proxy->cuts(), 1);
+  EXPECT_EQ(claims(me()), claims(before) + 1) << "the server had it whole";
+  EXPECT_EQ(proxy->framesPassed(Dir::Up, HostCmd::CLAIM), 1) << "the client never sent it again";
+  expectClientShowsTheServersState();
+  EXPECT_EQ(TorvaneFeatures::view, TorvaneFeatures::VIEW_NONE) << "the panel of before the cut is not shown";
+  // The welfare panel is asked for again only by the player; its answer shows the milestone received.
+  ASSERT_EQ(play("frames 2\ntap 170 44\ntap 352 180\nwaitfor 103 600\nframes 2\n"), "");
+  EXPECT_EQ(claims(me()), claims(before) + 1);
+  EXPECT_EQ(receivedMarks(), marksBefore + 1);
+}
+
+TEST_F(ProxyPlay, CutRightAfterAnItemUseLeftTheClientUsesItOnceAndNeverAgain) {
+  // Slot 0 of the demo character holds beans that heal when used.
+  ASSERT_EQ(play("frames 2\n"), "");
+  ASSERT_TRUE(me().bag[0]);
+  const int templateId = me().bag[0]->templateId, beans = bagCount(me(), templateId);
+  proxy->resetAfterFrame(Dir::Up, HostCmd::ITEM_USE);
+  HostRequests::instance().useItem(0, 1, 0, -1);
+  ASSERT_TRUE(lostAndBack());
+  EXPECT_EQ(bagCount(me(), templateId), beans - 1);
+  EXPECT_EQ(proxy->framesPassed(Dir::Up, HostCmd::ITEM_USE), 1);
+  expectClientShowsTheServersState();
+}
+
+TEST_F(ProxyPlay, CutRightAfterAMapChangeLeftTheClientMovesOnceAndTheClientShowsTheNewMap) {
+  // The village's west exit, on the ground.
+  HostModTools::moveTo(20, 312);
+  ASSERT_EQ(play("frames 30\n"), "");
+  ASSERT_EQ(me().x, 20);
+  const int from = me().map;
+  proxy->resetAfterFrame(Dir::Up, HostCmd::CHANGE_MAP);
+  HostRequests::instance().requestChangeMap();
+  ASSERT_TRUE(lostAndBack());
+  EXPECT_NE(me().map, from) << "the server took the exit";
+  EXPECT_EQ(proxy->framesPassed(Dir::Up, HostCmd::CHANGE_MAP), 1);
+  expectClientShowsTheServersState();
+}
+
+TEST_F(ProxyPlay, StallOfTwentySecondsIsReportedAndTheClientRecovers) {
+  ASSERT_EQ(play("frames 2\n"), "");
+  proxy->stall(20'000);
+  // A request that the server answers: the welfare panel.
+  ASSERT_EQ(play("tap 170 44\ntap 352 180\n"), "");
+  ASSERT_TRUE(framesUntil([] { return !HostGameMessages::loggedIn; }, 20 * 60));
+  auto* tcp = dynamic_cast<HostTcpConnection*>(HostSession::connection);
+  ASSERT_TRUE(tcp);
+  EXPECT_NE(tcp->lostReason().find("has not answered"), std::string::npos) << tcp->lostReason();
+  ASSERT_EQ(play("frames 2\n"), "");
+  EXPECT_TRUE(textIs(HostTexts::get(HostTextId::LOST_CONNECTION))) << "the player is told";
+  ASSERT_TRUE(framesUntil([] { return inGame(); }, 40 * 60)) << "back once the stall is over";
+  for (int i = 0; i < 30; ++i) app->frame();
+  expectClientShowsTheServersState();
 }

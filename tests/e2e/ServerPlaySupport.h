@@ -59,11 +59,7 @@ struct Event {
 class LivePlay : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("torvane-play-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-           std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    ::setenv("XDG_DATA_HOME", dir.c_str(), 1);
+    useTempDir("torvane-play-");
     server = startServer();
     ASSERT_TRUE(server);
     ASSERT_TRUE(startClient("127.0.0.1:" + std::to_string(server->port())));
@@ -71,6 +67,14 @@ class LivePlay : public ::testing::Test {
   void TearDown() override {
     app.reset();
     if (server) server->stop();
+  }
+  // A folder of this test's own for the client's records, trace and screenshots.
+  void useTempDir(const std::string& prefix) {
+    dir = std::filesystem::temp_directory_path() /
+          (prefix + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+           std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    ::setenv("XDG_DATA_HOME", dir.c_str(), 1);
   }
   bool startClient(const std::string& address) {
     ClientOptions o;
