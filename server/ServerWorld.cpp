@@ -696,118 +696,192 @@ std::vector<ServerClanMessage> ServerWorld::clanBoard() const {
   return clan_;
 }
 
+// What a dev control command reads and fills.
+struct ServerWorld::ControlCall {
+  ServerWorld& world;
+  const std::string& words;           // as received
+  const std::vector<std::string>& w;  // the words, the command's name first
+  ServerCharacter* c;                 // the sender's character; null for a command that needs none
+  ControlResult& res;
+
+  void self(ServerOut m) { res.out.self.push_back(std::move(m)); }
+  // A refusal with its own reason rather than the command's usage.
+  bool refuse(std::string why) {
+    res.reply = std::move(why);
+    return false;
+  }
+};
+
+const std::vector<ServerWorld::ControlCommand>& ServerWorld::controlCommands() {
+  // In the order help lists them. A command returns false when it cannot read its words.
+  static const std::vector<ControlCommand> table = {
+      {"inject", "CMD [HEX]", true,
+       [](ControlCall& k) {
+         int code = 0;
+         std::vector<uint8_t> bytes;
+         if (k.w.size() < 2 || k.w.size() > 3 || !toInt(k.w[1], code) || code < -128 || code > 127 ||
+             (k.w.size() == 3 && !hexBytes(k.w[2], bytes)))
+           return false;
+         k.self(ServerOut{static_cast<int8_t>(code), std::move(bytes)});
+         k.res.reply = "injected " + k.w[1];
+         return true;
+       }},
+      {"kill", "", true,
+       [](ControlCall& k) {
+         ServerCharacter& c = *k.c;
+         c.hp = 0;
+         k.world.trips_.erase(c.charId);
+         k.world.dirty_ = true;
+         k.self(ServerMessages::charStats(c));
+         k.self(ServerMessages::info(ServerTexts::KILLED));
+         k.res.reply = "character " + std::to_string(c.charId) + " killed";
+         return true;
+       }},
+      {"boss", "[TEXT]", false,
+       [](ControlCall& k) {
+         std::string line = after(k.words, 1);
+         if (line.empty()) line = k.world.nextBossLine();
+         if (line.empty()) return k.refuse("the content has no bosses");
+         k.res.out = k.world.vipToAll(line);
+         k.res.reply = line;
+         return true;
+       }},
+      {"transport", "SECONDS TYPE [MAP]", true,
+       [](ControlCall& k) {
+         ServerWorld& world = k.world;
+         ServerCharacter& c = *k.c;
+         const auto& w = k.w;
+         int seconds = 0, type = 0, to = -1;
+         if (w.size() < 3 || w.size() > 4 || !toInt(w[1], seconds) || !toInt(w[2], type) || seconds < 0 ||
+             seconds > 32767 || (type != 0 && type != 1) ||
+             (w.size() == 4 && (!toInt(w[3], to) || !world.content_.maps.count(to))))
+           return false;
+         if (to < 0) {
+           // Where a trip of that kind goes in the content, else the current map.
+           to = c.map;
+           for (const auto& [id, m] : world.content_.maps)
+             for (const auto& e : m.exits)
+               if (e.transportSeconds >= 0 && e.transportType == type && e.toMap != c.map && to == c.map) to = e.toMap;
+         }
+         auto [x, y] = world.arrivalOn(to, c.map);
+         world.trips_[c.charId] = {to, x, y, world.clock_(), seconds, type};
+         k.self(ServerMessages::transportStart(seconds, type));
+         k.res.reply = "trip to map " + std::to_string(to);
+         return true;
+       }},
+      {"captcha", "STEP 0, 1 or 2", true,
+       [](ControlCall& k) {
+         int step = -1;
+         if (k.w.size() != 2 || !toInt(k.w[1], step) || step < 0 || step > 2) return false;
+         k.self(ServerMessages::captcha(step, "/mainImage/captcha.png"));
+         k.res.reply = "captcha step " + k.w[1];
+         return true;
+       }},
+      {"clan", "chat TEXT, history N (0-100), beans GOT ASKED or join NAME", true,
+       [](ControlCall& k) {
+         ServerWorld& world = k.world;
+         const auto& w = k.w;
+         ServerClanMessage m;
+         int n = 0, got = 0, asked = 0;
+         if (w.size() >= 3 && w[1] == "chat") {
+           m.text = after(k.words, 2);
+           k.res.out = world.toClan(ServerMessages::clanMessage(world.postClan(std::move(m))));
+         } else if (w.size() == 3 && w[1] == "history" && toInt(w[2], n) && n >= 0 &&
+                    n <= static_cast<int>(kClanKeep)) {
+           for (int i = 1; i <= n; ++i) {
+             ServerClanMessage chat;
+             chat.text = "Tin nhắn " + std::to_string(i);
+             world.postClan(std::move(chat));
+           }
+           k.self(ServerMessages::clanHistory(world.clan_));
+         } else if (w.size() == 4 && w[1] == "beans" && toInt(w[2], got) && toInt(w[3], asked) && got >= 0 &&
+                    asked >= 1 && got <= asked && asked <= 127) {
+           m.type = 1;
+           m.received = got;
+           m.asked = asked;
+           k.res.out = world.toClan(ServerMessages::clanMessage(world.postClan(std::move(m))));
+         } else if (w.size() >= 3 && w[1] == "join") {
+           m.type = 2;
+           m.playerName = after(k.words, 2);
+           m.playerId = 3000 + world.nextClanId_;
+           k.res.out = world.toClan(ServerMessages::clanMessage(world.postClan(std::move(m))));
+         } else {
+           return false;
+         }
+         k.res.reply = "clan board holds " + std::to_string(world.clan_.size());
+         return true;
+       }},
+      {"give", "TEMPLATE [QUANTITY]", true,
+       [](ControlCall& k) {
+         ServerCharacter& c = *k.c;
+         int templateId = 0, quantity = 1;
+         if (k.w.size() < 2 || k.w.size() > 3 || !toInt(k.w[1], templateId) || templateId < 0 || templateId > 32767 ||
+             (k.w.size() == 3 && (!toInt(k.w[2], quantity) || quantity < 1)))
+           return false;
+         ServerItem item;
+         item.templateId = templateId;
+         item.quantity = quantity;
+         if (!k.world.fits(c, {item})) return k.refuse(ServerTexts::BAG_FULL);
+         k.world.addToBag(c, item);
+         k.world.dirty_ = true;
+         k.self(ServerMessages::bag(c));
+         k.res.reply = "gave " + std::to_string(quantity) + " of " + std::to_string(templateId);
+         return true;
+       }},
+      {"where", "", true,
+       [](ControlCall& k) {
+         const ServerCharacter& c = *k.c;
+         k.res.reply = "map " + std::to_string(c.map) + " zone " + std::to_string(c.zone) + " x " +
+                       std::to_string(c.x) + " y " + std::to_string(c.y) + " hp " + std::to_string(c.hp);
+         return true;
+       }},
+      {"help", "", false,
+       [](ControlCall& k) {
+         k.res.reply = controlHelp();
+         return true;
+       }},
+  };
+  return table;
+}
+
+std::string ServerWorld::controlHelp() {
+  std::string help;
+  for (const ControlCommand& cmd : controlCommands()) {
+    if (!help.empty()) help += '\n';
+    help.append(cmd.name);
+    if (!cmd.usage.empty()) help.append(" ").append(cmd.usage);
+  }
+  return help;
+}
+
 ServerWorld::ControlResult ServerWorld::control(int charId, const std::string& words) {
   ControlResult res;
   std::istringstream in(words);
   std::vector<std::string> w;
   for (std::string s; in >> s;) w.push_back(s);
   auto fail = [&](std::string why) {
-    res.ok = false;
+    res = ControlResult{};
     res.reply = std::move(why);
     return res;
   };
   if (w.empty()) return fail("no command");
-  const std::string& cmd = w[0];
-  if (cmd == "boss") {
-    std::string line = after(words, 1);
-    if (line.empty()) line = nextBossLine();
-    if (line.empty()) return fail("the content has no bosses");
-    res.out = vipToAll(line);
+  const auto& table = controlCommands();
+  auto cmd = std::find_if(table.begin(), table.end(), [&](const ControlCommand& c) { return c.name == w[0]; });
+  if (cmd == table.end()) return fail("unknown command " + w[0] + " (help lists the commands)");
+
+  auto run = [&](ServerCharacter* c) {
+    ControlCall call{*this, words, w, c, res};
     res.ok = true;
-    res.reply = line;
-    return res;
-  }
+    if (cmd->run(call)) return res;
+    std::string why = res.reply.empty() ? std::string(cmd->name) + " wants " + std::string(cmd->usage) : res.reply;
+    return fail(std::move(why));
+  };
+  if (!cmd->needsCharacter) return run(nullptr);
   std::lock_guard lock(mutex_);
   auto it = byId_.find(charId);
   if (it == byId_.end() || !online_.count(charId))
     return fail("character " + std::to_string(charId) + " is not online");
-  ServerCharacter& c = *it->second;
-  auto self = [&](ServerOut m) { res.out.self.push_back(std::move(m)); };
-  res.ok = true;
-  if (cmd == "where") {
-    res.reply = "map " + std::to_string(c.map) + " zone " + std::to_string(c.zone) + " x " + std::to_string(c.x) +
-                " y " + std::to_string(c.y) + " hp " + std::to_string(c.hp);
-  } else if (cmd == "kill") {
-    c.hp = 0;
-    trips_.erase(c.charId);
-    dirty_ = true;
-    self(ServerMessages::charStats(c));
-    self(ServerMessages::info(ServerTexts::KILLED));
-    res.reply = "character " + std::to_string(c.charId) + " killed";
-  } else if (cmd == "inject") {
-    int code = 0;
-    std::vector<uint8_t> bytes;
-    if (w.size() < 2 || w.size() > 3 || !toInt(w[1], code) || code < -128 || code > 127 ||
-        (w.size() == 3 && !hexBytes(w[2], bytes)))
-      return fail("inject wants CMD [HEX]");
-    self(ServerOut{static_cast<int8_t>(code), std::move(bytes)});
-    res.reply = "injected " + w[1];
-  } else if (cmd == "transport") {
-    int seconds = 0, type = 0, to = -1;
-    if (w.size() < 3 || w.size() > 4 || !toInt(w[1], seconds) || !toInt(w[2], type) || seconds < 0 || seconds > 32767 ||
-        (type != 0 && type != 1) || (w.size() == 4 && (!toInt(w[3], to) || !content_.maps.count(to))))
-      return fail("transport wants SECONDS TYPE [MAP]");
-    if (to < 0) {
-      // Where a trip of that kind goes in the content, else the current map.
-      to = c.map;
-      for (const auto& [id, m] : content_.maps)
-        for (const auto& e : m.exits)
-          if (e.transportSeconds >= 0 && e.transportType == type && e.toMap != c.map && to == c.map) to = e.toMap;
-    }
-    auto [x, y] = arrivalOn(to, c.map);
-    trips_[c.charId] = {to, x, y, clock_(), seconds, type};
-    self(ServerMessages::transportStart(seconds, type));
-    res.reply = "trip to map " + std::to_string(to);
-  } else if (cmd == "captcha") {
-    int step = -1;
-    if (w.size() != 2 || !toInt(w[1], step) || step < 0 || step > 2) return fail("captcha wants STEP 0, 1 or 2");
-    self(ServerMessages::captcha(step, "/mainImage/captcha.png"));
-    res.reply = "captcha step " + w[1];
-  } else if (cmd == "give") {
-    int templateId = 0, quantity = 1;
-    if (w.size() < 2 || w.size() > 3 || !toInt(w[1], templateId) || templateId < 0 || templateId > 32767 ||
-        (w.size() == 3 && (!toInt(w[2], quantity) || quantity < 1)))
-      return fail("give wants TEMPLATE [QUANTITY]");
-    ServerItem item;
-    item.templateId = templateId;
-    item.quantity = quantity;
-    if (!fits(c, {item})) return fail(ServerTexts::BAG_FULL);
-    addToBag(c, item);
-    dirty_ = true;
-    self(ServerMessages::bag(c));
-    res.reply = "gave " + std::to_string(quantity) + " of " + std::to_string(templateId);
-  } else if (cmd == "clan" && w.size() >= 2) {
-    ServerClanMessage m;
-    int n = 0, got = 0, asked = 0;
-    if (w[1] == "chat" && w.size() >= 3) {
-      m.text = after(words, 2);
-      res.out = toClan(ServerMessages::clanMessage(postClan(std::move(m))));
-    } else if (w[1] == "history" && w.size() == 3 && toInt(w[2], n) && n >= 0 && n <= static_cast<int>(kClanKeep)) {
-      for (int i = 1; i <= n; ++i) {
-        ServerClanMessage chat;
-        chat.text = "Tin nhắn " + std::to_string(i);
-        postClan(std::move(chat));
-      }
-      self(ServerMessages::clanHistory(clan_));
-    } else if (w[1] == "beans" && w.size() == 4 && toInt(w[2], got) && toInt(w[3], asked) && got >= 0 && asked >= 1 &&
-               got <= asked && asked <= 127) {
-      m.type = 1;
-      m.received = got;
-      m.asked = asked;
-      res.out = toClan(ServerMessages::clanMessage(postClan(std::move(m))));
-    } else if (w[1] == "join" && w.size() >= 3) {
-      m.type = 2;
-      m.playerName = after(words, 2);
-      m.playerId = 3000 + nextClanId_;
-      res.out = toClan(ServerMessages::clanMessage(postClan(std::move(m))));
-    } else {
-      return fail("clan wants chat TEXT, history N (0-100), beans GOT ASKED or join NAME");
-    }
-    res.reply = "clan board holds " + std::to_string(clan_.size());
-  } else {
-    return fail("unknown command " + cmd);
-  }
-  return res;
+  return run(it->second);
 }
 
 // [SECTION] Saving

@@ -11,6 +11,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -58,9 +59,9 @@ class ServerWorld {
   bool takeDirty() { return dirty_.exchange(false); }
   void markDirty() { dirty_ = true; }
 
-  // One command of the dev control for character charId: "kill", "boss [TEXT]", "transport SECONDS
-  // TYPE [MAP]", "captcha STEP", "clan chat TEXT", "clan history N", "clan beans GOT ASKED", "clan join
-  // NAME", "give TEMPLATE [QUANTITY]", "inject CMD HEX", "where". out holds what to deliver.
+  // One command of the dev control for character charId, such as "kill" or "give TEMPLATE [QUANTITY]";
+  // "help" lists every command with its usage. A command that cannot read its words is refused with
+  // its usage. out holds what to deliver.
   struct ControlResult {
     bool ok = false;
     std::string reply;
@@ -88,6 +89,17 @@ class ServerWorld {
   static constexpr size_t kClanKeep = 100;  // board entries the server keeps
 
  private:
+  // A dev control command: its name, the words that follow it, and what it does.
+  struct ControlCall;
+  struct ControlCommand {
+    std::string_view name;
+    std::string_view usage;     // the words after the name; empty when there are none
+    bool needsCharacter;        // runs on the sender's online character, under the world's lock
+    bool (*run)(ControlCall&);  // false: the words could not be read (or refused, with a reason)
+  };
+  static const std::vector<ControlCommand>& controlCommands();
+  static std::string controlHelp();
+
   struct Trip {
     int toMap = 0, x = 0, y = 0;
     int64_t startMs = 0;

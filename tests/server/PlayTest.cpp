@@ -165,6 +165,28 @@ TEST_F(Play, ControlCommandsAnswerAndBadOnesAreRefusedWithTheirForm) {
   EXPECT_FALSE(world.control(4242, "kill").ok) << "only an online character";
 }
 
+TEST_F(Play, HelpListsEveryCommandWithTheUsageThatItsRefusalGives) {
+  ServerWorld::ControlResult help = world.control(4242, "help");  // needs no character
+  ASSERT_TRUE(help.ok);
+  EXPECT_EQ(help.reply,
+            "inject CMD [HEX]\nkill\nboss [TEXT]\ntransport SECONDS TYPE [MAP]\ncaptcha STEP 0, 1 or 2\n"
+            "clan chat TEXT, history N (0-100), beans GOT ASKED or join NAME\ngive TEMPLATE [QUANTITY]\nwhere\nhelp");
+  const std::pair<const char*, const char*> refusals[] = {
+      {"inject 300", "inject wants CMD [HEX]"},
+      {"transport x 0", "transport wants SECONDS TYPE [MAP]"},
+      {"captcha 3", "captcha wants STEP 0, 1 or 2"},
+      {"clan", "clan wants chat TEXT, history N (0-100), beans GOT ASKED or join NAME"},
+      {"give 1 0", "give wants TEMPLATE [QUANTITY]"},
+      {"fly", "unknown command fly (help lists the commands)"},
+  };
+  for (const auto& [words, reply] : refusals) {
+    ServerWorld::ControlResult r = control(words);
+    EXPECT_FALSE(r.ok) << words;
+    EXPECT_EQ(r.reply, reply) << words;
+    EXPECT_TRUE(r.out.self.empty() && r.out.others.empty()) << words;
+  }
+}
+
 TEST_F(Play, TransportCommandStartsATripThatTheTransportNowRequestCompletes) {
   ServerWorld::ControlResult r = control("transport 3 1");
   ASSERT_TRUE(r.ok);
