@@ -163,7 +163,10 @@ bool ClientApp::setUpBackend(std::string& error) {
   cfg.height = options_.height;
   cfg.zoom = options_.zoom;
   cfg.headless = options_.headless;
-  if (std::filesystem::path share = HostInstall::shareDir(); !share.empty()) cfg.resourceRoot = (share / "res").string();
+  if (std::filesystem::path share = HostInstall::shareDir(); !share.empty()) {
+    cfg.resourceRoot = (share / "res").string();
+    HostLog::info("data from " + share.string());
+  }
   s.sdl = SdlBackend::create(cfg);
   if (!s.sdl) {
     error = "the renderer could not be created";
