@@ -104,6 +104,22 @@ TEST_F(AutoMenuTest, ServerListChoiceIsSentWithItsIndex) {
   EXPECT_FALSE(host.panel.isShown());
 }
 
+TEST_F(AutoMenuTest, ADragScrollsTheMenuAndSwitchesNothing) {
+  HostAutoMenu::Layout l = HostAutoMenu::layout(host.panel);
+  const bool before = PickMob::tanSat;
+  const int x = 50, y = l.rowY(1) + 5;  // on "Tàn sát"
+  host.press(x, y + 2 * l.rowH);
+  host.moveTo(x, y + 2 * l.rowH - 10);
+  host.moveTo(x, y);
+  host.release(x, y);
+  EXPECT_EQ(HostAutoMenu::list.scroll.offset, 2 * l.rowH);
+  EXPECT_EQ(PickMob::tanSat, before);
+  EXPECT_TRUE(host.panel.isShown());
+  host.frame();
+  EXPECT_EQ(host.backend.findText("Bản đồ tự động (Xmap)"), nullptr) << "scrolled above the list";
+  EXPECT_NE(host.backend.findText(HostAutoMenu::rowText(HostAutoMenu::entries()[2])), nullptr);
+}
+
 TEST_F(AutoMenuTest, KeysScrollAndOnlyVisibleRowsArePainted) {
   HostAutoMenu::Layout l = HostAutoMenu::layout(host.panel);
   int rows = static_cast<int>(HostAutoMenu::entries().size());

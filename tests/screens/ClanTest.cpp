@@ -199,12 +199,22 @@ TEST(ClanMessage, DecoderReadsOneMessageAndTheHistory) {
   ClanMessage::myRole = -1;
 }
 
+namespace {
+
+// A host showing the clan page on its side panel.
+struct ClanPageHost : TestHost {
+  ClanPageHost() {
+    mResources::loadLanguague(0);
+    ClanPanelPage::install(panel);
+    panel.setPage(ClanPanelPage::kPage);
+    panel.show();
+  }
+};
+
+}  // namespace
+
 TEST(ClanMessage, PanelPageListsEntriesAndReportsOptionTaps) {
-  TestHost host;
-  mResources::loadLanguague(0);
-  ClanPanelPage::install(host.panel);
-  host.panel.setPage(ClanPanelPage::kPage);
-  host.panel.show();
+  ClanPageHost host;
   auto chat = msg(1);
   auto join = msg(2, ClanMessage::TYPE_JOIN);
   join->option = {"Hủy", "Nhận"};
@@ -221,6 +231,38 @@ TEST(ClanMessage, PanelPageListsEntriesAndReportsOptionTaps) {
   EXPECT_EQ(accept->x, bx + ClanPanelPage::kButtonW / 2);
   host.tap(bx + 3, by + 3);
   EXPECT_EQ(taps, (std::vector<std::pair<int, int>>{{2, 1}}));
+  ClanPanelPage::onOption = nullptr;
+}
+
+TEST(ClanMessage, ThePanelPageScrollsByDragWheelAndKeysAndADragIsNoTap) {
+  ClanPageHost host;
+  for (int id = 1; id <= 20; ++id) {
+    auto m = msg(id, ClanMessage::TYPE_JOIN);
+    m->option = {"Hủy", "Nhận"};
+    ClanMessage::addMessage(m, -1, false);
+  }
+  std::vector<std::pair<int, int>> taps;
+  ClanPanelPage::onOption = [&](const ClanMessage& m, int k) { taps.emplace_back(m.id, k); };
+  host.frame();
+  // A press on an option button dragged up 60 px scrolls the board and presses nothing.
+  const int bx = ClanPanelPage::buttonX(4, 0) + 3, by = ClanPanelPage::buttonY(ClanPanelPage::kListTop) + 3;
+  host.press(bx, by + 60);
+  host.moveTo(bx, by + 50);
+  host.moveTo(bx, by);
+  host.release(bx, by);
+  EXPECT_EQ(ClanPanelPage::scroll.offset, 60);
+  EXPECT_TRUE(taps.empty());
+  EXPECT_TRUE(host.panel.isShown());
+  host.wheel(-1);
+  EXPECT_EQ(ClanPanelPage::scroll.offset, 60 + ClanPanelPage::kTextRow);
+  host.key(HostKey::CODE_UP);
+  EXPECT_EQ(ClanPanelPage::scroll.offset, 60);
+  host.wheel(-100);  // stops at the end of the board
+  const int rowH = ClanPanelPage::rowHeight(*ClanMessage::vMessage.elementAt(0));
+  EXPECT_EQ(ClanPanelPage::scroll.offset, 20 * rowH - ClanPanelPage::layout().listH);
+  // A tap beside the page's plate closes the panel, as on the other pages.
+  host.tap(ClanPanelPage::layout().panelW + 1, 100);
+  EXPECT_FALSE(host.panel.isShown());
   ClanPanelPage::onOption = nullptr;
 }
 
