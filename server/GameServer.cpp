@@ -124,7 +124,8 @@ void GameServer::scheduleSave() {
   if (options_.savePath.empty()) return;
   net_->saveTimer.expires_after(std::chrono::milliseconds(options_.saveIntervalMs));
   net_->saveTimer.async_wait([this](const asio::error_code& ec) {
-    if (ec) return;
+    // A wait that ended just before stop() cancelled it must not start another one.
+    if (ec || !running_) return;
     std::string e;
     if (!saveNow(e)) HostLog::error("saving failed: " + e);
     scheduleSave();
@@ -135,7 +136,8 @@ void GameServer::scheduleBoss() {
   if (options_.bossIntervalMs <= 0) return;
   net_->bossTimer.expires_after(std::chrono::milliseconds(options_.bossIntervalMs));
   net_->bossTimer.async_wait([this](const asio::error_code& ec) {
-    if (ec) return;
+    // A wait that ended just before stop() cancelled it must not start another one.
+    if (ec || !running_) return;
     std::string line = world_->nextBossLine();
     if (!line.empty()) apply(world_->vipToAll(line));
     scheduleBoss();
@@ -146,7 +148,8 @@ void GameServer::scheduleCombat() {
   if (options_.combatStepMs <= 0) return;
   net_->combatTimer.expires_after(std::chrono::milliseconds(options_.combatStepMs));
   net_->combatTimer.async_wait([this](const asio::error_code& ec) {
-    if (ec) return;
+    // A wait that ended just before stop() cancelled it must not start another one.
+    if (ec || !running_) return;
     apply(world_->step());
     scheduleCombat();
   });
@@ -241,7 +244,7 @@ void GameServer::releaseCharacter(int charId, const ServerSession* session) {
     if (held && held.get() != session) return;  // a newer login holds the character
     byChar_.erase(it);
   }
-  world_->leave(charId);
+  apply(world_->leave(charId));
 }
 
 void GameServer::sessionEnded(const ServerSession* session) {

@@ -2,6 +2,7 @@
 // network threads (one per core at most), routes messages between them and saves the world.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -78,7 +79,7 @@ class GameServer {
   std::unique_ptr<Net> net_;
   std::vector<std::thread> threads_;
   uint16_t boundPort_ = 0;
-  bool running_ = false;
+  std::atomic<bool> running_{false};  // read by the timers' handlers on the strand
 
   mutable std::mutex mutex_;
   bool stopping_ = false;  // under mutex_: no more sessions are taken

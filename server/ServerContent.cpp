@@ -418,6 +418,50 @@ void readAccounts(const json& doc, ServerContent& c) {
   }
 }
 
+void readBots(const json& doc, ServerContent& c) {
+  if (doc.is_null()) return;
+  const json& list = array(doc, "players", "players.json", 1000);
+  std::set<int> ids;
+  for (const auto& a : c.accounts) ids.insert(a.character.charId);
+  for (size_t i = 0; i < list.size(); ++i) {
+    std::string w = "players.json players[" + std::to_string(i) + "]";
+    const json& e = object(list[i], w);
+    ServerBot b;
+    b.charId = integer(e, "charId", w, 1, INT32_MAX);
+    if (!ids.insert(b.charId).second) throw ContentError(w + ": charId repeated");
+    b.name = text(e, "name", w);
+    if (b.name.empty()) throw ContentError(w + ": empty name");
+    b.race = integer(e, "race", w, 0, 2, 0);
+    b.level = integer(e, "level", w, 1, 1000, 1);
+    b.hpMax = integer(e, "hpMax", w, 1, INT32_MAX, 100);
+    b.map = integer(e, "map", w, 0, kMaxShort);
+    auto m = c.maps.find(b.map);
+    if (m == c.maps.end()) throw ContentError(w + ": unknown map " + std::to_string(b.map));
+    b.zone = integer(e, "zone", w, 0, m->second.zones - 1, 0);
+    const json& route = array(e, "route", w, 64);
+    for (size_t k = 0; k < route.size(); ++k) {
+      const json& pt = route[k];
+      std::string wp = w + ".route[" + std::to_string(k) + "]";
+      if (!pt.is_array() || pt.size() != 2 || !pt[0].is_number_integer() || !pt[1].is_number_integer())
+        throw ContentError(wp + ": not [x, y]");
+      int x = pt[0].get<int>(), y = pt[1].get<int>();
+      if (x < 0 || y < 0 || x >= m->second.pixelWidth() || y >= m->second.pixelHeight())
+        throw ContentError(wp + ": outside the map");
+      b.route.emplace_back(x, y);
+    }
+    if (b.route.empty()) throw ContentError(w + ": empty route");
+    b.speedPx = integer(e, "speed", w, 1, 1000, 40);
+    const json& chat = array(e, "chat", w, 64, false);
+    for (size_t k = 0; k < chat.size(); ++k) {
+      if (!chat[k].is_string()) throw ContentError(w + ".chat: not a text");
+      b.chat.push_back(chat[k].get<std::string>());
+    }
+    b.chatSeconds = integer(e, "chatSeconds", w, 1, 3600, 20);
+    b.clan = text(e, "clan", w, "");
+    c.bots.push_back(std::move(b));
+  }
+}
+
 std::optional<std::string> readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
@@ -441,6 +485,7 @@ std::optional<ServerContent> ServerContent::fromTexts(const std::map<std::string
     readAccounts(parse(files, "accounts.json", true), c);
     readEffects(parse(files, "effects.json", false), c);
     readSkills(parse(files, "skills.json", false), c);
+    readBots(parse(files, "players.json", false), c);
     try {
       readItemNames(parse(files, "items.json", false), c);
     } catch (const ContentError& e) {
@@ -458,7 +503,7 @@ std::optional<ServerContent> ServerContent::fromTexts(const std::map<std::string
 std::optional<ServerContent> ServerContent::load(const std::string& dir, std::string& error) {
   std::map<std::string, std::string> files;
   for (const char* name : {"maps.json", "monsters.json", "welfare.json", "news.json", "accounts.json", "effects.json",
-                           "items.json", "skills.json"}) {
+                           "items.json", "skills.json", "players.json"}) {
     if (auto text = readFile(dir + "/" + name))
       files[name] = std::move(*text);
     else

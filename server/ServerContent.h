@@ -133,6 +133,20 @@ struct ServerBoss {
   int zone = 0;
 };
 
+// A player the server plays itself, so that a single client meets someone: it walks its route back
+// and forth on one map and zone and says its lines in turn.
+struct ServerBot {
+  int charId = 0;
+  std::string name;
+  int race = 0, level = 1, hpMax = 100;
+  int map = 0, zone = 0;
+  std::vector<std::pair<int, int>> route;  // map px points, at least one; walked to the end and back
+  int speedPx = 40;                        // px per second along the route
+  std::vector<std::string> chat;           // said in turn
+  int chatSeconds = 20;                    // between two lines
+  std::string clan;                        // its clan's name; empty: none
+};
+
 struct ServerItemEffect {
   int templateId = 0;
   int hpPercent = 0;  // of the maximum, restored on use
@@ -185,6 +199,7 @@ struct ServerContent {
   int treeGrowSeconds = 60;  // per bean
   // Fights (skills.json, monsters.json): the skills in file order, the experience each level needs.
   std::vector<ServerSkill> skills;
+  std::vector<ServerBot> bots;  // players.json "players"
   std::vector<int64_t> expToNext;               // [level - 1]: experience from that level to the next; the last repeats
   int hpPerLevel = 0, mpPerLevel = 0;           // maximum HP and MP a level adds
   int superHpTimes = 10, superDamageTimes = 3;  // a map's super spawn of an ordinary template

@@ -68,6 +68,12 @@ bool clearPath(const ServerMap& m, int x0, int y0, int x1, int y1) {
 ServerWorld::ServerWorld(ServerContent content, Clock clock) : content_(std::move(content)), clock_(std::move(clock)) {
   if (!clock_) clock_ = systemNowMs;
   for (auto& a : content_.accounts) byId_[a.character.charId] = &a.character;
+  botsStartMs_ = clock_();
+  for (const ServerBot& b : content_.bots) {
+    BotState& st = bots_[b.charId];
+    st.at = botPlace(b, botsStartMs_);
+    st.nextChatMs = botsStartMs_ + int64_t{b.chatSeconds} * 1000;
+  }
 }
 
 void ServerWorld::setSettingPasswordHash(const std::string& hash) {
@@ -106,6 +112,7 @@ std::optional<ServerWorld::Entry> ServerWorld::enter(const std::string& account)
     if (content_.treeBeanItem >= 0) e.reply.self.push_back(treeStateFor(c));
     if (!clan_.empty()) e.reply.self.push_back(ServerMessages::clanHistory(clan_));
     combat_.entryMessages(c, e.reply.self);
+    announceArrival(c, e.reply);
     dirty_ = true;
     HostLog::info("character " + std::to_string(c.charId) + " (" + a.name + ") entered map " + std::to_string(c.map));
     return e;
@@ -113,12 +120,19 @@ std::optional<ServerWorld::Entry> ServerWorld::enter(const std::string& account)
   return std::nullopt;
 }
 
-void ServerWorld::leave(int charId) {
+ServerReply ServerWorld::leave(int charId) {
   std::lock_guard lock(mutex_);
-  online_.erase(charId);
+  ServerReply rep;
+  if (online_.erase(charId) != 0) {
+    auto it = byId_.find(charId);
+    if (it != byId_.end())
+      for (int other : othersIn(it->second->map, it->second->zone, charId))
+        rep.others.emplace_back(other, PresenceMessages::leave(charId));
+  }
   trips_.erase(charId);
   capsuleLists_.erase(charId);
   dirty_ = true;
+  return rep;
 }
 
 bool ServerWorld::isOnline(int charId) const {
@@ -161,6 +175,13 @@ ServerReply ServerWorld::handle(int charId, int8_t cmd, HostReader& r) {
     return rep;
   }
   ServerCharacter& c = *it->second;
+  const Place before = placeOf(c);
+  ServerReply rep = request(c, cmd, r);
+  announce(c, before, rep);
+  return rep;
+}
+
+ServerReply ServerWorld::request(ServerCharacter& c, int8_t cmd, HostReader& r) {
   // A dead character can only ask to be sent home, and read the boards.
   static constexpr int8_t kNeedAlive[] = {
       HostCmd::CHAR_MOVE, HostCmd::CHANGE_MAP, HostCmd::MAP_OFFLINE, HostCmd::CHANGE_ZONE, HostCmd::ITEM_USE,
@@ -205,6 +226,8 @@ ServerReply ServerWorld::handle(int charId, int8_t cmd, HostReader& r) {
     }
     case HostCmd::CLAIM:
       return claim(c, r);
+    case HostCmd::PLAYER_CHAT:
+      return say(c, r);
     case HostCmd::FINISH_LOAD_MAP:
       return {};  // the client's map is built; nothing to answer
     case HostCmd::LOGIN:
@@ -428,6 +451,7 @@ ServerReply ServerWorld::step() {
     HostLog::info("character " + std::to_string(id) + " killed by a monster");
   }
   if (!rep.others.empty()) dirty_ = true;
+  stepBots(clock_(), rep);  // walking and talking change nothing worth saving
   return rep;
 }
 

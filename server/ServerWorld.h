@@ -19,6 +19,7 @@
 #include "host/net/HostReader.h"
 #include "server/ServerCombat.h"
 #include "server/ServerContent.h"
+#include "server/PresenceMessages.h"
 #include "server/ServerMessages.h"
 #include "server/ServerReply.h"
 
@@ -40,14 +41,16 @@ class ServerWorld {
   };
   // Puts the account's character in the world after its password was verified.
   std::optional<Entry> enter(const std::string& account);
-  void leave(int charId);
+  // Takes the character out of the world; the reply tells the others on its map that it left.
+  ServerReply leave(int charId);
   bool isOnline(int charId) const;
 
   // Answers one request. A payload that ends early throws HostReadError (nothing has changed then).
   ServerReply handle(int charId, int8_t cmd, HostReader& r);
 
-  // One step of the fights (monsters hit, stand again; drops change hands and vanish), at the clock's
-  // time; the server runs it every combat step. What it sends is in the reply's others.
+  // One step of the fights (monsters hit, stand again; drops change hands and vanish) and of the
+  // server's own players (they walk and speak), at the clock's time; the server runs it every combat
+  // step. What it sends is in the reply's others.
   ServerReply step();
   // Seeds the drop chances; one seed and one clock give the same fights.
   void setCombatSeed(uint64_t seed);
@@ -108,6 +111,7 @@ class ServerWorld {
   };
   using GroundKey = std::tuple<int, int, int>;  // map, zone, item map id
 
+  ServerReply request(ServerCharacter& c, int8_t cmd, HostReader& r);
   ServerReply move(ServerCharacter& c, HostReader& r);
   ServerReply changeMap(ServerCharacter& c, bool offline);
   ServerReply changeZone(ServerCharacter& c, HostReader& r);
@@ -152,6 +156,30 @@ class ServerWorld {
   int nextClanId_ = 1;
   int bossStep_ = 0;
   std::atomic<bool> dirty_{false};
+
+  // Who is where (ServerWorldPresence.cpp): what the others on a map are told of a character.
+  struct Place {
+    int map = -1, zone = -1, x = 0, y = 0;
+    bool sameMap(const Place& o) const { return map == o.map && zone == o.zone; }
+  };
+  static Place placeOf(const ServerCharacter& c) { return {c.map, c.zone, c.x, c.y}; }
+  ServerPresence presenceOf(const ServerCharacter& c) const;
+  // After a request of c that started at before: leaving, entering or moving, told to the others of
+  // both maps, and on a new map the ones there told to c (after its map information).
+  void announce(const ServerCharacter& c, const Place& before, ServerReply& rep) const;
+  // c is now on its map: the others there learn of it, and it of them.
+  void announceArrival(const ServerCharacter& c, ServerReply& rep) const;
+  ServerReply say(const ServerCharacter& c, HostReader& r);
+  struct BotState {
+    Place at;               // where its presence was last told
+    size_t nextLine = 0;    // of its chat lines
+    int64_t nextChatMs = 0;
+  };
+  Place botPlace(const ServerBot& b, int64_t nowMs) const;
+  void stepBots(int64_t nowMs, ServerReply& rep);
+  std::map<int, BotState> bots_;  // by bot charId
+  int64_t botsStartMs_ = 0;       // the routes are walked from here
+
   ServerCombat combat_{content_};                // after content_, which it reads
   std::vector<ServerCharacter*> onlineScratch_;  // step's list of online characters
   std::vector<int> killedScratch_;               // step's characters killed

@@ -38,6 +38,12 @@ public:
   std::vector<HostItemPtr> bag;          // slots may be empty
   HostNpc* npcFocus = nullptr;           // points into HostGameScreen::npcs
   std::optional<HostTask> mainTask;
+  // Another character of the map: what it shows (HostPlayerMessages fills them).
+  int level = 1;
+  std::string clan;           // its clan's name; empty: none
+  std::string saying;         // its speech bubble's text
+  int64_t sayUntilMs = 0;     // HostClock ms when the bubble goes
+  int sayWidth = 0;           // px of the bubble's text
 
   int64_t gemTotal() const { return gem + gemLocked; }
   bool isDead() const { return hp < 1 || state == STATE_DEAD; }

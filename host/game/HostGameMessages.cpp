@@ -4,6 +4,7 @@
 #include "host/HostHooks.h"
 #include "host/game/HostCharacter.h"
 #include "host/game/HostGameScreen.h"
+#include "host/game/HostPlayerMessages.h"
 #include "host/game/HostTileMap.h"
 #include "host/input/HostCanvas.h"
 #include "host/net/HostDispatcher.h"
@@ -56,6 +57,7 @@ void HostGameMessages::registerHandlers() {
   HostDispatcher::registerHandler(HostCmd::MAGIC_TREE, onMagicTree);
   HostDispatcher::registerHandler(HostCmd::CAPTCHA, onCaptcha);
   HostDispatcher::registerHandler(HostCmd::DEV_CONTROL, onDevControlReply);
+  HostPlayerMessages::registerHandlers();
   HostDispatcher::mapLoader = [](int) { HostGameScreen::loadCamera(true, -1, -1); };
   if (!HostModTools::requestReturnHome) HostModTools::requestReturnHome = sendReturnHome;
 }
@@ -210,6 +212,7 @@ void HostGameMessages::onMapInfo(HostMessage& msg) {
   HostGameScreen::npcs = std::move(npcs);
   HostGameScreen::monsters = std::move(mobs);
   HostGameScreen::itemsOnMap = std::move(items);
+  HostGameScreen::charsInMap.clear();  // the server tells who is on the new map right after
 
   HostDispatcher::loadCurrentMap(0);
   HostCharacter::isLoadingMap = false;

@@ -1,6 +1,8 @@
 // The game screen: per-frame order of the game's update and paint, with the client's hook points.
 #include "host/game/HostGameScreen.h"
 
+#include "host/game/HostPlayerMessages.h"
+
 #include "host/HostHooks.h"
 #include "host/draw/HostGraphics.h"
 #include "host/game/HostGameHud.h"
@@ -105,5 +107,7 @@ void HostGameScreen::paint(HostGraphics& g) {
 }
 
 void HostGameScreen::onChatFromMe(const std::string& text, const std::string&) {
-  if (!text.empty()) HostWorldView::say(text);
+  if (text.empty()) return;
+  HostWorldView::say(text);
+  HostPlayerMessages::sendChat(text);
 }

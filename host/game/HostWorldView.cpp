@@ -88,6 +88,16 @@ void nameAbove(HostGraphics& g, const std::string& name, int sx, int topY, const
   font.drawStringBorder(g, name, sx, topY - font.height() - 1, 2, HostFont::boldDark);
 }
 
+// A speech bubble above a figure whose name sits over topY; kept on the screen across.
+void bubble(HostGraphics& g, const std::string& text, int textWidth, int sx, int topY) {
+  int bw = textWidth + 10, bh = HostFont::boldDark.height() + 6;
+  int by = topY - HostFont::boldWhite.height() - bh - 4;
+  int bx = std::clamp(sx - bw / 2, 2, std::max(2, HostCanvas::width - bw - 2));
+  HostPopupFrame::paint(g, bx, by, bw, bh, 0xFFF4D6, false);
+  HostClipScope clip(g, bx + 5 - g.translateX(), by - g.translateY(), textWidth, bh);
+  HostFont::boldDark.drawString(g, text, bx + 5, by + 3, 0);
+}
+
 // A figure's picture standing on (sx, sy), mirrored when it faces left; returns its height.
 int figure(HostGraphics& g, const HostImage* img, int sx, int sy, bool facingLeft) {
   if (!img) return 0;
@@ -260,21 +270,16 @@ void HostWorldView::paint(HostGraphics& g) {
     int sx = c.x - camX(), sy = c.y - camY();
     if (offScreenX(sx)) continue;
     int h = figure(g, art.hero[0], sx, sy, c.direction < 0);
-    nameAbove(g, c.name, sx, sy - (h ? h : HostPlayerControl::kBodyHeight), HostFont::boldWhite);
+    int top = sy - (h ? h : HostPlayerControl::kBodyHeight);
+    nameAbove(g, c.name, sx, top, HostFont::boldWhite);
+    if (!c.saying.empty() && HostClock::nowMillis() < c.sayUntilMs) bubble(g, c.saying, c.sayWidth, sx, top);
   }
   if (me) {
     int sx = me->x - camX(), sy = me->y - camY();
     int h = figure(g, art.hero[static_cast<size_t>(heroFrame())], sx, sy, me->direction < 0);
     int top = sy - (h ? h : HostPlayerControl::kBodyHeight);
     nameAbove(g, me->name, sx, top, HostFont::boldWhite);
-    if (!saying.empty() && HostClock::nowMillis() < sayUntilMs) {
-      int bw = sayWidth + 10, bh = HostFont::boldDark.height() + 6;
-      int by = top - HostFont::boldWhite.height() - bh - 4;
-      int bx = std::clamp(sx - bw / 2, 2, std::max(2, W - bw - 2));
-      HostPopupFrame::paint(g, bx, by, bw, bh, 0xFFF4D6, false);
-      HostClipScope clip(g, bx + 5 - g.translateX(), by - g.translateY(), sayWidth, bh);
-      HostFont::boldDark.drawString(g, saying, bx + 5, by + 3, 0);
-    }
+    if (!saying.empty() && HostClock::nowMillis() < sayUntilMs) bubble(g, saying, sayWidth, sx, top);
   }
 }
 

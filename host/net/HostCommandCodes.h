@@ -53,6 +53,12 @@ constexpr int8_t ITEM_DROPPED = -65;    // to client: a ground item record (a dr
 constexpr int8_t MONSTER_STANDS = -66;  // to client: a monster record (it stands again)
 constexpr int8_t MONSTER_HIT = -67;     // to client: s32 monster, s32 character, s32 damage, s32 HP left
 
+// Who else is on the map: other clients' characters and the server's own players.
+constexpr int8_t PLAYER_ENTER = -80;  // to client: s32 id, str name, s8 race, s16 level, s16 x, y, s32 HP, HP max, str clan
+constexpr int8_t PLAYER_MOVE = -81;   // to client: s32 id, s16 x, s16 y
+constexpr int8_t PLAYER_LEAVE = -82;  // to client: s32 id
+constexpr int8_t PLAYER_CHAT = -83;   // to server: str text (said on the map); to client: s32 id, str text
+
 // Development.
 constexpr int8_t DEV_CONTROL = -120;  // to server: str words; to client: bool ok, str reply
 }  // namespace HostCmd
