@@ -233,8 +233,18 @@ void HostMapTravel::update() {
   int64_t now = HostClock::nowMillis();
   if (waitFromMap_ >= 0) {
     if (here == waitFromMap_ && now - waitSinceMs_ < kMapChangeTimeoutMs) return;
-    // A capsule that did not take the character anywhere is not used again on this journey.
-    if (here == waitFromMap_ && stepWasCapsule_) capsuleRefused_ = true;
+    if (here != waitFromMap_) {
+      failedChanges_ = 0;
+    } else if (stepWasCapsule_) {
+      // A capsule that did not take the character anywhere is not used again on this journey.
+      capsuleRefused_ = true;
+    } else if (++failedChanges_ >= kMaxFailedChanges) {
+      HostLog::warn("map travel: " + std::to_string(failedChanges_) + " map changes from map " + std::to_string(here) +
+                    " refused or unanswered; the journey gives up");
+      HostInfo::addTopInfo(kNoWayText);
+      finish();
+      return;
+    }
     waitFromMap_ = -1;  // arrived on a new map, or the change did not happen: plan from here
   }
   stepWasCapsule_ = false;
@@ -280,6 +290,7 @@ void HostMapTravel::resetJourney() {
   capsuleTarget_ = -1;
   capsuleRefused_ = false;
   stepWasCapsule_ = false;
+  failedChanges_ = 0;
   data.waitingCapsuleList = false;
   data.capsuleListReady = false;
   if (data.isLoading && !data.worldPending) data.isLoading = false;

@@ -65,6 +65,9 @@ class HostMapTravel {
   static constexpr const char* kReturnEntryPrefix = "Về chỗ cũ: ";
   static constexpr int64_t kMapChangeTimeoutMs = 5000;    // a step is tried again after this
   static constexpr int64_t kCapsuleListTimeoutMs = 5000;  // the capsule's list is given up after this
+  // Map changes in a row that leave the character where it was (refused or unanswered) before the
+  // journey gives up with kNoWayText: a refused exit would otherwise be tried forever.
+  static constexpr int kMaxFailedChanges = 3;
 
   static void update();  // one step of the journey
   static void finish();  // ends the journey and forgets its way
@@ -95,4 +98,5 @@ class HostMapTravel {
   static inline int capsuleTarget_ = -1;       // the map wanted from the capsule's list
   static inline bool capsuleRefused_ = false;  // the list did not offer it: walk for this journey
   static inline bool stepWasCapsule_ = false;  // the step being waited for was a capsule choice
+  static inline int failedChanges_ = 0;        // map changes in a row that did not move the character
 };

@@ -76,6 +76,50 @@ TEST(MapTravel, WaitsForTheNewMapBeforeTheNextStepAndRetriesAfterTheTimeout) {
   EXPECT_EQ(HostTileMap::mapID, 3);
 }
 
+// The fault found in use: an exit the server refuses ("Bạn cần đứng ở cổng để chuyển bản đồ") or never
+// answers was tried every 5 s forever, and the hunter, which waits for journeys, never ran again.
+TEST(MapTravel, RefusedOrUnansweredMapChangesGiveUpAfterAFewTriesAndSayWhy) {
+  for (bool refusedText : {false, true}) {
+    AutomationTestHost host;
+    TravelWorld world(host);
+    world.load(1);
+    world.holdChanges = true;
+    HostMapTravel::startRunToMap(3);
+    for (int i = 0; i < 10 && AutoXmap::IsXmapRunning; ++i) {
+      world.run(2);
+      if (refusedText) HostInfo::addTopInfo("Bạn cần đứng ở cổng để chuyển bản đồ");
+      host.clock.advance(HostMapTravel::kMapChangeTimeoutMs);
+    }
+    world.run(2);
+    EXPECT_FALSE(AutoXmap::IsXmapRunning) << refusedText;
+    EXPECT_EQ(host.countSent(HostCmd::CHANGE_MAP), HostMapTravel::kMaxFailedChanges) << refusedText;
+    EXPECT_TRUE(infoShown(HostMapTravel::kNoWayText)) << refusedText;
+    EXPECT_EQ(HostTileMap::mapID, 1);
+    // A later journey starts with its own count.
+    world.holdChanges = false;
+    HostMapTravel::startRunToMap(3);
+    world.run(200);
+    EXPECT_EQ(HostTileMap::mapID, 3) << refusedText;
+  }
+}
+
+TEST(MapTravel, AFailedChangeBetweenGoodOnesDoesNotAddUp) {
+  AutomationTestHost host;
+  TravelWorld world(host);
+  world.load(1);
+  HostMapTravel::startRunToMap(5);
+  // Every map's first change goes unanswered once, then the second is taken: four maps, four misses.
+  for (int map = 1; map < 5; ++map) {
+    world.holdChanges = true;
+    world.run(2);
+    host.clock.advance(HostMapTravel::kMapChangeTimeoutMs);
+    world.holdChanges = false;
+    world.run(200);
+    ASSERT_TRUE(AutoXmap::IsXmapRunning || HostTileMap::mapID == 5) << map;
+  }
+  EXPECT_EQ(HostTileMap::mapID, 5);
+}
+
 TEST(MapTravel, NoWayShowsTheTextAndFinishes) {
   AutomationTestHost host;
   TravelWorld world(host);

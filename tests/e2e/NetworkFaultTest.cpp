@@ -79,27 +79,7 @@ class ProxyPlay : public LivePlay {
     for (int i = 0; i < 30; ++i) app->frame();
     return ::testing::AssertionSuccess();
   }
-  // The client's bag, money and map against the server's.
-  void expectClientShowsTheServersState() {
-    const ServerCharacter s = me();
-    const HostCharacter* c = HostCharacter::me();
-    ASSERT_TRUE(c);
-    EXPECT_EQ(c->coin, s.coin);
-    EXPECT_EQ(c->gem, s.gem);
-    EXPECT_EQ(c->gemLocked, s.gemLocked);
-    EXPECT_EQ(HostTileMap::mapID, s.map);
-    ASSERT_EQ(c->bag.size(), s.bag.size());
-    for (size_t i = 0; i < s.bag.size(); ++i) {
-      const auto& item = c->bag[i];
-      if (!s.bag[i]) {
-        EXPECT_FALSE(item && item->template_) << "slot " << i;
-        continue;
-      }
-      ASSERT_TRUE(item && item->template_) << "slot " << i;
-      EXPECT_EQ(item->template_->id, s.bag[i]->templateId) << "slot " << i;
-      EXPECT_EQ(item->quantity, s.bag[i]->quantity) << "slot " << i;
-    }
-  }
+  void expectClientShowsTheServersState() { EXPECT_EQ(stateDifference(me()), ""); }
   std::unique_ptr<FaultProxy> proxy;
 };
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,9 @@
 #include "client/ClientApp.h"
 #include "client/Script.h"
 #include "client/ScriptRunner.h"
+#include "host/game/HostCharacter.h"
+#include "host/game/HostItem.h"
+#include "host/game/HostTileMap.h"
 #include "host/net/HostDispatcher.h"
 #include "server/GameServer.h"
 #include "server/ServerPassword.h"
@@ -48,6 +52,30 @@ inline std::unique_ptr<GameServer> startServer(uint16_t port = 0) {
     return nullptr;
   }
   return s;
+}
+
+// Where the client's bag, money and map differ from the server's character; empty when they agree.
+inline std::string stateDifference(const ServerCharacter& s) {
+  const HostCharacter* c = HostCharacter::me();
+  if (!c) return "the client has no character";
+  std::string out;
+  auto differ = [&out](const std::string& what, int64_t client, int64_t server) {
+    if (client != server)
+      out += what + ": client " + std::to_string(client) + ", server " + std::to_string(server) + "\n";
+  };
+  differ("coin", c->coin, s.coin);
+  differ("gem", c->gem, s.gem);
+  differ("locked gem", c->gemLocked, s.gemLocked);
+  differ("map", HostTileMap::mapID, s.map);
+  differ("bag slots", static_cast<int64_t>(c->bag.size()), static_cast<int64_t>(s.bag.size()));
+  for (size_t i = 0; i < std::min(c->bag.size(), s.bag.size()); ++i) {
+    const auto& item = c->bag[i];
+    const bool held = item && item->template_;
+    const std::string slot = "slot " + std::to_string(i);
+    differ(slot + " template", held ? item->template_->id : -1, s.bag[i] ? s.bag[i]->templateId : -1);
+    differ(slot + " quantity", held ? item->quantity : 0, s.bag[i] ? s.bag[i]->quantity : 0);
+  }
+  return out;
 }
 
 struct Event {

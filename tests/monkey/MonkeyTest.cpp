@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "client/ClientApp.h"
+#include "host/game/HostGameMessages.h"
 #include "features/TorvaneFeatures.h"
 #include "host/game/HostCharacter.h"
 #include "host/game/HostGameScreen.h"
@@ -40,6 +41,8 @@
 #include "screens/ScreenDecoders.h"
 #include "screens/ServerScr.h"
 #include "screens/TransportScr.h"
+#include "tests/e2e/ServerPlaySupport.h"
+#include "tests/support/FaultProxy.h"
 #include "tests/support/ContentNames.h"
 
 namespace {
@@ -440,4 +443,61 @@ TEST(Monkey, ARecordedSessionReplaysHeadlessToTheSameTrace) {
   }
   std::error_code ignored;
   fs::remove_all(dir, ignored);
+}
+
+// The same random player against a dev server of the test's own, through a fault proxy that cuts the
+// connection every 20 s of the client's time on average (delays of 20 ± 15 ms each way besides): no
+// crash, and each time the client is back in the game its bag, money and map are the server's.
+// TORVANE_MONKEY_PROXY_MINUTES sets the client's minutes (default 1; the long run takes 10).
+TEST(MonkeyProxy, CutsEveryTwentySecondsNeverCrashAndEachResyncShowsTheServersState) {
+  const char* env = std::getenv("TORVANE_MONKEY_PROXY_MINUTES");
+  const int minutes = env && std::atoi(env) > 0 ? std::atoi(env) : 1;
+  const int frames = minutes * 60 * 60;
+  const std::filesystem::path data =
+      std::filesystem::path(::testing::TempDir()) / ("torvane-monkey-proxy-" + std::to_string(::getpid()));
+  ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+  auto server = E2E::startServer();
+  ASSERT_TRUE(server);
+  FaultProxy proxy(server->port(), kSeed);
+  ClientOptions o;
+  o.headless = true;
+  o.server = "127.0.0.1:" + std::to_string(proxy.port());
+  o.password = E2E::kPassword;
+  ClientApp app(o);
+  std::string error;
+  ASSERT_TRUE(app.start(error)) << error;
+  HostRandom::seed(kSeed);
+  proxy.setDelay(FaultProxy::Dir::Up, 20, 15);
+  proxy.setDelay(FaultProxy::Dir::Down, 20, 15);
+  Monkey monkey(app);
+  std::mt19937 cuts(kSeed + 1);
+  std::uniform_int_distribution<int> everyTwentySeconds(0, 20 * 60 - 1);
+
+  auto inGame = [] { return HostGameMessages::loggedIn && HostCanvas::currentScreen == HostGameScreen::instance; };
+  int resyncs = 0;
+  std::vector<std::string> differences;
+  bool wasInGame = inGame();
+  for (int i = 0; i < frames; ++i) {
+    if (everyTwentySeconds(cuts) == 0) proxy.cutNow();
+    monkey.step();
+    const bool now = inGame();
+    if (now && !wasInGame) {
+      // The login's answers are all in: what the client shows is what the server holds.
+      ++resyncs;
+      if (auto c = server->world().character(E2E::kCharId)) {
+        std::string d = E2E::stateDifference(*c);
+        if (!d.empty()) differences.push_back("frame " + std::to_string(i) + ":\n" + d);
+      }
+    }
+    wasInGame = now;
+  }
+  std::cout << frames << " frames, " << proxy.cuts() << " cuts, " << proxy.connections() << " connections, "
+            << resyncs << " resyncs, " << monkey.injected << " messages injected\n";
+  EXPECT_GE(proxy.cuts(), minutes);
+  EXPECT_GE(resyncs, 1);
+  for (const auto& d : differences) ADD_FAILURE() << d;
+  app.frame();
+  server->stop();
+  std::error_code ignored;
+  std::filesystem::remove_all(data, ignored);
 }
