@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "bench/AllocationCounter.h"
 #include "bench/BenchHost.h"
 #include "bench/BenchScenes.h"
 #include "bench/BenchSuites.h"
@@ -15,6 +14,7 @@
 #include "features/TorvaneFeatures.h"
 #include "host/net/HostMessage.h"
 #include "host/net/HostReader.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace {
 

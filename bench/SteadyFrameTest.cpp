@@ -2,12 +2,14 @@
 // once-a-second rebuild of a caption is among them) are counted with the replaced operator new.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 
-#include "bench/AllocationCounter.h"
 #include "bench/BenchHost.h"
 #include "bench/BenchScenes.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace {
 
@@ -38,6 +40,22 @@ TEST(AllocationCounter, CountsEveryNew) {
   EXPECT_EQ(numbers[9], 'x');
   EXPECT_GE(r.count, 3u);
   EXPECT_GE(r.bytes, 100u + sizeof(std::string) + 10 * sizeof(int));
+}
+
+// The client's steady-frame test counts the game thread's share while other threads allocate.
+TEST(AllocationCounter, AThreadScopeCountsOnlyItsOwnThread) {
+  std::atomic<bool> go{false};
+  std::thread other([&] {
+    while (!go.load()) std::this_thread::yield();
+    auto text = std::make_unique<std::string>(200, 'y');
+    (void)text;
+  });
+  AllocationCounter::Scope mine(AllocationCounter::Scope::Of::thisThread);
+  AllocationCounter::Scope all;
+  go = true;
+  other.join();
+  EXPECT_EQ(mine.read().count, 0u);
+  EXPECT_GE(all.read().bytes, 200u);
 }
 
 class SteadyFrame : public ::testing::TestWithParam<std::string> {};

@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "bench/AllocationCounter.h"
 #include "bench/BenchHost.h"
 #include "bench/BenchScenes.h"
 #include "bench/BenchSuites.h"
+#include "tests/support/AllocationCounter.h"
 #if TORVANE_BENCH_IMGUI
 #include "bench/ImGuiWelfarePeer.h"
 #endif

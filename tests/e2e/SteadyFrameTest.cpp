@@ -2,22 +2,16 @@
 // text, creates no texture and allocates nothing on the game thread; the process stays small.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <fstream>
-#include <new>
 #include <string>
 
 #include "client/ClientApp.h"
 #include "host/input/HostCanvas.h"
 #include "host/net/HostDispatcher.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace {
-
-// Counts allocations made on the thread that switched counting on (the game thread); the embedded
-// server's and the connection's threads allocate as they like.
-thread_local bool tCounting = false;
-std::atomic<long> gAllocations{0};
 
 long residentKb() {
   std::ifstream in("/proc/self/status");
@@ -34,14 +28,6 @@ long residentKb() {
 }
 
 }  // namespace
-
-void* operator new(std::size_t n) {
-  if (tCounting) gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 TEST(ClientSteadyFrame, WelfarePanelWithPopupCostsNoTextureNoTextRenderNoAllocation) {
   ::setenv("XDG_DATA_HOME", ::testing::TempDir().c_str(), 1);
@@ -64,20 +50,23 @@ TEST(ClientSteadyFrame, WelfarePanelWithPopupCostsNoTextureNoTextRenderNoAllocat
     app.frame();
     if (HostDispatcher::pendingCount() == 0 && i > 30) break;
   }
-  HostCanvas::onPointerMoved(252, 135);  // hover the first reward item: its popup shows
+  HostCanvas::onPointerMoved(252, 135);      // hover the first reward item: its popup shows
   for (int i = 0; i < 30; ++i) app.frame();  // warm-up: texts rendered, lines wrapped, buffers grown
 
   ClientApp::Stats before = app.stats();
-  gAllocations = 0;
-  tCounting = true;
-  for (int i = 0; i < 120; ++i) app.frame();
-  tCounting = false;
+  uint64_t allocations = 0;
+  {
+    // The game thread's only: the embedded server's and the connection's threads allocate as they like.
+    AllocationCounter::Scope heap(AllocationCounter::Scope::Of::thisThread);
+    for (int i = 0; i < 120; ++i) app.frame();
+    allocations = heap.read().count;
+  }
   ClientApp::Stats after = app.stats();
 
   EXPECT_EQ(after.textRenders, before.textRenders);
   EXPECT_EQ(after.textTexturesCreated, before.textTexturesCreated);
   EXPECT_EQ(after.imageTexturesCreated, before.imageTexturesCreated);
-  EXPECT_EQ(gAllocations.load(), 0) << "allocations in 120 steady frames";
+  EXPECT_EQ(allocations, 0u) << "allocations in 120 steady frames";
   long kb = residentKb();
   EXPECT_GT(kb, 0);
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)

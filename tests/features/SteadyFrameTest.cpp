@@ -1,26 +1,8 @@
 // A steady frame of every view allocates nothing: layouts are values, per-paint captions use reused
 // buffers, and wrapped lines are built once. Counted with a replaced global operator new.
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "host/draw/HostGraphics.h"
 #include "tests/features/FeaturesTestSupport.h"
-
-namespace {
-
-std::atomic<bool> gCounting{false};
-std::atomic<long> gAllocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t n) {
-  if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/AllocationCounter.h"
 
 namespace {
 
@@ -34,15 +16,13 @@ long allocationsOverSteadyFrames(int frames) {
   TF::updatePointer();
   TF::paint(g);
   TF::paintOverlay(g);  // warm-up: lazy builds happen here
-  gAllocations = 0;
-  gCounting = true;
+  AllocationCounter::Scope heap;
   for (int i = 0; i < frames; ++i) {
     TF::updatePointer();
     TF::paint(g);
     TF::paintOverlay(g);
   }
-  gCounting = false;
-  return gAllocations.load();
+  return static_cast<long>(heap.read().count);
 }
 
 }  // namespace

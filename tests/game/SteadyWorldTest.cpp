@@ -1,28 +1,12 @@
 // A steady frame of the game screen's world allocates nothing: the pictures are looked up once, the
 // map line is built when the map changes, and only what is on screen is visited. Counted with a
 // replaced global operator new, in a process of its own.
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "host/draw/HostGraphics.h"
 #include "host/ui/HostBagPage.h"
 #include "host/ui/HostChat.h"
 #include "host/ui/HostPanelPages.h"
 #include "tests/game/GameTestHost.h"
-
-namespace {
-std::atomic<bool> gCounting{false};
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-  if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/AllocationCounter.h"
 
 namespace {
 
@@ -41,14 +25,12 @@ struct SteadyHost : GameHost {
   // Frames through the real loop on a backend that keeps nothing.
   long allocationsOver(int n) {
     frames(30);  // the camera settles, the pictures are looked up
-    gAllocations = 0;
-    gCounting = true;
+    AllocationCounter::Scope heap;
     for (int i = 0; i < n; ++i) {
       HostCanvas::frame(quiet);
       clock.advance(16);
     }
-    gCounting = false;
-    return gAllocations.load();
+    return static_cast<long>(heap.read().count);
   }
   NullBackend null;
   HostGraphics quiet{null};

@@ -2,10 +2,6 @@
 // when what they show changes, and wrapped lines once per text. Counted with a replaced operator new.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "host/draw/HostGraphics.h"
 #include "host/game/HostServerList.h"
 #include "host/ui/HostChat.h"
@@ -17,20 +13,8 @@
 #include "screens/PopUpYesNo.h"
 #include "screens/ServerScr.h"
 #include "screens/TransportScr.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/support/TestHost.h"
-
-namespace {
-std::atomic<bool> gCounting{false};
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-  if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -38,14 +22,12 @@ namespace {
 template <typename Step>
 long allocationsOver(int frames, Step step) {
   step();
-  gAllocations = 0;
-  gCounting = true;
+  AllocationCounter::Scope heap;
   for (int i = 0; i < frames; ++i) {
     step();
     ++HostCanvas::frameTick;
   }
-  gCounting = false;
-  return gAllocations.load();
+  return static_cast<long>(heap.read().count);
 }
 
 struct SteadyHost : TestHost {

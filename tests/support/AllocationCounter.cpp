@@ -1,6 +1,6 @@
 // AllocationCounter: the replaced global operator new and delete. This file must be compiled into the
 // executable itself (not a static library), or the linker may keep the standard ones.
-#include "bench/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -10,17 +10,25 @@ namespace {
 
 std::atomic<uint64_t> gCount{0};
 std::atomic<uint64_t> gBytes{0};
+// Plain values with no constructor, so they are usable from the first operator new of a thread.
+thread_local uint64_t tCount = 0;
+thread_local uint64_t tBytes = 0;
 
-void* allocate(std::size_t n) {
+void count(std::size_t n) {
   gCount.fetch_add(1, std::memory_order_relaxed);
   gBytes.fetch_add(n, std::memory_order_relaxed);
+  ++tCount;
+  tBytes += n;
+}
+
+void* allocate(std::size_t n) {
+  count(n);
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
 
 void* allocateAligned(std::size_t n, std::align_val_t al) {
-  gCount.fetch_add(1, std::memory_order_relaxed);
-  gBytes.fetch_add(n, std::memory_order_relaxed);
+  count(n);
   auto a = static_cast<std::size_t>(al);
   // aligned_alloc wants a size that is a multiple of the alignment.
   std::size_t rounded = (n + a - 1) / a * a;
@@ -32,6 +40,7 @@ void* allocateAligned(std::size_t n, std::align_val_t al) {
 
 namespace AllocationCounter {
 Reading now() { return {gCount.load(std::memory_order_relaxed), gBytes.load(std::memory_order_relaxed)}; }
+Reading nowOnThisThread() { return {tCount, tBytes}; }
 }  // namespace AllocationCounter
 
 void* operator new(std::size_t n) { return allocate(n); }
