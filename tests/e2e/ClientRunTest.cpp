@@ -175,7 +175,7 @@ TEST(ClientRun, DemoTourShowsEveryViewAndTakesItsScreenshots) {
   }
   EXPECT_TRUE(popup) << "the item popup's quantity line";
   EXPECT_FALSE(emptyNews) << "the dev server has articles";
-  for (const char* shot : {"1-game", "2-grid", "3-welfare", "4-item-popup", "5-news"})
+  for (const char* shot : {"1-game", "2-grid", "3-welfare", "4-item-popup", "5-news", "6-auto-menu"})
     EXPECT_TRUE(fs::exists(r.dir / "shots" / (std::string(shot) + ".png"))) << shot;
 }
 
