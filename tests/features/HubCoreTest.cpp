@@ -159,6 +159,26 @@ TEST_F(HubCore, GridIconsSitInOneRowAndAHoveredIconIsLifted) {
   for (const auto& e : TF::grid) EXPECT_FALSE(host.backend.findText(e.label)) << "entry captions are not drawn";
 }
 
+TEST(GridLayout, AnEntryHasAHitSquareOfAtLeast28PxAndAHoverSquareOfHalfItsIconEachWay) {
+  TF::GridLayout l;
+  l.gx = 100, l.gy = 50, l.gw = 400, l.gh = 100;
+  const TF::Point c = l.cell(1);
+  struct Case {
+    int iconW;
+    HostRect hit, hover;
+  } cases[] = {
+      {0, {c.x - 14, c.y - 14, 28, 28}, {c.x, c.y, 0, 0}},  // a missing icon can still be tapped
+      {20, {c.x - 14, c.y - 14, 28, 28}, {c.x - 10, c.y - 10, 20, 20}},
+      {40, {c.x - 20, c.y - 20, 40, 40}, {c.x - 20, c.y - 20, 40, 40}},
+      {41, {c.x - 20, c.y - 20, 41, 41}, {c.x - 20, c.y - 20, 40, 40}},  // half the width, truncated
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.iconW);
+    EXPECT_EQ(l.entryHit(1, k.iconW), k.hit);
+    EXPECT_EQ(l.entryHover(1, k.iconW), k.hover);
+  }
+}
+
 TEST_F(HubCore, GridCloseIconAndRightSoftKeyCloseTheGrid) {
   openGrid();
   host.tap(Img::GRID_CLOSE_X + 10, Img::GRID_CLOSE_Y + 10);
