@@ -1,12 +1,17 @@
 // TransportScr: vessel and background animation, the trip clock, the speed-up and the request.
 #include "screens/TransportScr.h"
 
+#include <algorithm>
+
 #include "host/draw/HostGraphics.h"
 #include "host/game/HostCharacter.h"
+#include "host/game/HostGameScreen.h"
 #include "host/input/HostCanvas.h"
 #include "host/net/HostDispatcher.h"
 #include "host/net/HostRequests.h"
+#include "host/ui/HostInfo.h"
 #include "host/util/HostClock.h"
+#include "host/util/HostLog.h"
 #include "host/util/HostRandom.h"
 #include "resources/mResources.h"
 
@@ -96,9 +101,25 @@ void TransportScr::update() {
   if (isSpeed) currSpeed += 3;
   if (currSpeed >= w / 2 + 30 && !transNow) {
     transNow = true;
+    infoLinesAtRequest = HostInfo::linesAdded;
     HostRequests::instance().transportNow();
   }
+  if (transNow && noTripAnswered()) {
+    // The server has no trip for the character (it restarted, or the trip ended while the connection
+    // was down): no map will come, so the scene gives way to the game screen.
+    HostLog::warn("transport: the server holds no trip; leaving the transport screen");
+    HostGameScreen::gI().switchToMe();
+    return;
+  }
   HostScreen::update();
+}
+
+bool TransportScr::noTripAnswered() const {
+  const auto& lines = HostInfo::topInfos;
+  const uint64_t fresh = std::min<uint64_t>(HostInfo::linesAdded - infoLinesAtRequest, lines.size());
+  for (uint64_t i = 0; i < fresh; ++i)
+    if (lines[lines.size() - 1 - static_cast<size_t>(i)] == NO_TRIP_TEXT) return true;
+  return false;
 }
 
 void TransportScr::paint(HostGraphics& g) {

@@ -11,6 +11,8 @@
 class TransportScr : public HostScreen, public HostActionListener {
  public:
   static constexpr int ACT_FASTER = 1, ACT_YES = 2, ACT_NO = 3;
+  // The server's answer to a transport-now request when it holds no trip for the character.
+  static constexpr const char* NO_TRIP_TEXT = "Bạn không ở trong chuyến đi nào";
 
   TransportScr();
   static TransportScr& gI();
@@ -44,9 +46,12 @@ class TransportScr : public HostScreen, public HostActionListener {
   bool spedUp() const { return isSpeed; }
 
  private:
-  int cmx = 0;            // px horizontal base of the vessel
-  int n = 20;             // stars and streaks
-  bool isSpeed = false;   // the speed-up was bought for this trip
-  bool transNow = false;  // the transport-now request went out in this trip
-  int currSpeed = 0;      // px of the vessel right of cmx
+  // Whether an info line since the transport-now request said the server holds no trip.
+  bool noTripAnswered() const;
+  int cmx = 0;                      // px horizontal base of the vessel
+  int n = 20;                       // stars and streaks
+  bool isSpeed = false;             // the speed-up was bought for this trip
+  bool transNow = false;            // the transport-now request went out in this trip
+  uint64_t infoLinesAtRequest = 0;  // HostInfo::linesAdded when it went out
+  int currSpeed = 0;                // px of the vessel right of cmx
 };

@@ -9,6 +9,7 @@
 void HostInfo::addTopInfo(const std::string& text) {
   if (auto& filter = HostHooks::table().topInfoFilter) filter(text);
   topInfos.push_back(text);
+  ++linesAdded;
   while (topInfos.size() > kMaxLines) topInfos.pop_front();
 }
 

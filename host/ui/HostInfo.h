@@ -1,6 +1,7 @@
 // Info lines at the top of the game screen and the wait indicator.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <string>
@@ -8,7 +9,7 @@
 class HostGraphics;
 
 class HostInfo {
-public:
+ public:
   static void showWait() { waitShown = true; }
   static void hideWait() { waitShown = false; }
   // Every info text passes the filter first (the travel front end reads it), then is shown.
@@ -16,6 +17,7 @@ public:
   static void paint(HostGraphics& g);
 
   static inline bool waitShown = false;
-  static inline std::deque<std::string> topInfos;              // newest last; at most kMaxLines
+  static inline std::deque<std::string> topInfos;  // newest last; at most kMaxLines
+  static inline uint64_t linesAdded = 0;           // lines ever added; counted by addTopInfo
   static constexpr size_t kMaxLines = 4;
 };

@@ -2,9 +2,11 @@
 // run, the speed-up flow and its gem check, and the start message.
 #include <gtest/gtest.h>
 
+#include "host/game/HostGameScreen.h"
 #include "host/net/HostDispatcher.h"
 #include "host/net/HostWriter.h"
 #include "host/text/HostText.h"
+#include "host/ui/HostInfo.h"
 #include "resources/mResources.h"
 #include "screens/MsgDlg.h"
 #include "screens/ScreenDecoders.h"
@@ -201,4 +203,25 @@ TEST(TransportScr, ASecondTripKeepsTheVesselPlaceAndClampsTheCarriedSpeed) {
     EXPECT_EQ(t->speed, c.speed) << c.what;
     HostGameScreen::gI().switchToMe();  // off the screen before it goes
   }
+}
+
+// A trip the server no longer holds (it restarted, or the trip ended while the connection was down):
+// its answer to the transport-now request leaves the scene, which would otherwise wait forever.
+TEST(TransportScr, NoTripAnswerToTheTransportNowRequestLeavesTheScreen) {
+  TransportHost host;
+  TransportScr& t = TransportScr::gI();
+  HostInfo::addTopInfo(TransportScr::NO_TRIP_TEXT);  // an old line, from before this trip's request
+  t.start(100, 1);
+  host.frames(135);
+  ASSERT_EQ(host.requests(), 1);
+  host.frames(3);
+  EXPECT_EQ(HostCanvas::currentScreen, &t) << "the old line is not the answer";
+  HostInfo::addTopInfo("Chuyến đi chưa đến nơi, vui lòng chờ");
+  host.frames(2);
+  EXPECT_EQ(HostCanvas::currentScreen, &t) << "a trip still under way keeps the scene";
+  HostInfo::addTopInfo(TransportScr::NO_TRIP_TEXT);
+  HostInfo::addTopInfo("Nhận được 10 vàng");  // a later line does not hide the answer
+  host.frames(2);
+  EXPECT_EQ(HostCanvas::currentScreen, HostGameScreen::instance);
+  EXPECT_EQ(host.requests(), 1);
 }
