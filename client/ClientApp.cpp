@@ -9,6 +9,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -39,6 +40,7 @@
 #include "host/platform/HostSettingsStore.h"
 #include "host/sdl/SdlBackend.h"
 #include "host/toolkit/HostMapTravel.h"
+#include "host/toolkit/HostMobHunter.h"
 #include "host/toolkit/HostToolkitSettings.h"
 #include "host/ui/HostChat.h"
 #include "host/ui/HostInfo.h"
@@ -80,6 +82,9 @@ struct ClientApp::Impl {
   std::string account, password;
   HostVirtualClock* virtualClock = nullptr;
   int64_t clockStartMs = 0;
+  // Headless, the embedded server's clock: the virtual clock's time, copied here each frame because the
+  // server reads it on its own threads.
+  std::atomic<int64_t> serverClockMs{0};
   int64_t framesRun = 0;
   bool quit = false;
   bool textInput = false;
@@ -208,9 +213,11 @@ void ClientApp::setUpContent() {
   if (std::ifstream maps(content + "/maps.json", std::ios::binary); maps) {
     std::stringstream ss;
     ss << maps.rdbuf();
-    if (auto world = HostWorld::fromJson(ss.str()))
+    if (auto world = HostWorld::fromJson(ss.str())) {
+      // The hunter eats the beans of the magic tree.
+      if (world->beanItemId >= 0) HostMobHunter::beanTemplateIds = {world->beanItemId};
       HostMapTravel::setWorld(std::move(*world));
-    else
+    } else
       HostLog::warn("maps.json: no map graph for the travel engine");
   }
   HostGameMessages::registerHandlers();
@@ -247,16 +254,24 @@ bool ClientApp::startEmbeddedServer(std::string& error) {
   }
   ServerOptions so;
   so.threads = 1;
+  ServerWorld::Clock clock;
+  if (s.virtualClock) {
+    // Headless runs do not depend on the machine's speed: the server's time is the frames' time, and
+    // its fights step once a frame (in frame()) instead of on a timer.
+    so.combatStepMs = 0;
+    s.serverClockMs = s.virtualClock->nowMillis();
+    clock = [&s] { return s.serverClockMs.load(); };
+  }
   // The built-in server list names port 14445; when another program holds it, any free port does.
   so.port = 14445;
   if (s.password.empty()) s.password = randomPassword();
   std::string hash = ServerPassword::hash(s.password, ServerPassword::Strength::Interactive);
-  s.server = std::make_unique<GameServer>(*content, so);
+  s.server = std::make_unique<GameServer>(*content, so, clock);
   s.server->world().setSettingPasswordHash(hash);
   if (!s.server->start(error)) {
     HostLog::info("port 14445 busy (" + error + "), the dev server takes a free one");
     so.port = 0;
-    s.server = std::make_unique<GameServer>(std::move(*content), so);
+    s.server = std::make_unique<GameServer>(std::move(*content), so, clock);
     s.server->world().setSettingPasswordHash(hash);
     if (!s.server->start(error)) return false;
   }
@@ -489,6 +504,10 @@ void ClientApp::frame() {
   if (s.virtualClock)
     s.virtualClock->set(s.clockOverrideMs >= 0 ? s.clockOverrideMs : s.clockStartMs + s.framesRun * 1000 / 60);
   if (s.recorder.isOpen()) s.recorder.frameStarting(s.virtualClock == nullptr, HostClock::nowMillis());
+  if (s.server && s.virtualClock) {
+    s.serverClockMs = s.virtualClock->nowMillis();
+    s.server->apply(s.server->world().step());
+  }
   pumpEvents();
   // The engine's view of the primary button: held while the pointer is down.
   PlatformInput::primaryButtonHeld = HostCanvas::pointerDown;

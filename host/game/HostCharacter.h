@@ -38,8 +38,8 @@ public:
   std::vector<HostItemPtr> bag;          // slots may be empty
   HostNpc* npcFocus = nullptr;           // points into HostGameScreen::npcs
   std::optional<HostTask> mainTask;
+  int level = 1;  // the player's from the player info and the experience messages (HostCombat)
   // Another character of the map: what it shows (HostPlayerMessages fills them).
-  int level = 1;
   std::string clan;           // its clan's name; empty: none
   std::string saying;         // its speech bubble's text
   int64_t sayUntilMs = 0;     // HostClock ms when the bubble goes

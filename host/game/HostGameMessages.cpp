@@ -3,6 +3,7 @@
 
 #include "host/HostHooks.h"
 #include "host/game/HostCharacter.h"
+#include "host/game/HostCombat.h"
 #include "host/game/HostGameScreen.h"
 #include "host/game/HostPlayerMessages.h"
 #include "host/game/HostTileMap.h"
@@ -58,6 +59,7 @@ void HostGameMessages::registerHandlers() {
   HostDispatcher::registerHandler(HostCmd::CAPTCHA, onCaptcha);
   HostDispatcher::registerHandler(HostCmd::DEV_CONTROL, onDevControlReply);
   HostPlayerMessages::registerHandlers();
+  HostCombat::registerHandlers();
   HostDispatcher::mapLoader = [](int) { HostGameScreen::loadCamera(true, -1, -1); };
   if (!HostModTools::requestReturnHome) HostModTools::requestReturnHome = sendReturnHome;
 }
@@ -97,7 +99,7 @@ void HostGameMessages::onPlayerInfo(HostMessage& msg) {
   me->charId = r.readInt();
   me->name = r.readUTF();
   me->race = r.readByte();
-  r.readShort();  // level: shown by the server's own texts only
+  me->level = r.readShort();
   me->mainTask = HostTask{r.readShort()};
   me->hp = r.readInt();
   me->hpMax = r.readInt();
@@ -181,23 +183,12 @@ void HostGameMessages::onMapInfo(HostMessage& msg) {
   std::vector<HostMonster> mobs;
   int mobCount = r.readUnsignedByte();
   r.requireRecords(static_cast<size_t>(mobCount), kMinMonster, "map monsters");
-  for (int n = mobCount; n > 0; --n) {
-    HostMonster m;
-    m.mobId = r.readInt(), m.templateId = r.readShort(), m.x = r.readShort(), m.y = r.readShort();
-    m.hp = r.readInt(), m.hpMax = r.readInt();
-    m.isSuper = r.readBoolean();
-    mobs.push_back(m);
-  }
+  for (int n = mobCount; n > 0; --n) mobs.push_back(readMonster(r));
 
   std::vector<HostItemMap> items;
   int itemCount = r.readUnsignedByte();
   r.requireRecords(static_cast<size_t>(itemCount), kMinMapItem, "map ground items");
-  for (int n = itemCount; n > 0; --n) {
-    HostItemMap it;
-    it.itemMapID = r.readShort(), it.templateId = r.readShort(), it.x = r.readShort(), it.y = r.readShort();
-    it.ownerId = r.readInt();
-    items.push_back(it);
-  }
+  for (int n = itemCount; n > 0; --n) items.push_back(readGroundItem(r));
 
   HostCharacter::isLoadingMap = true;
   HostTileMap::mapID = mapId;
@@ -292,4 +283,19 @@ void HostGameMessages::sendDevControl(const std::string& words) {
   auto m = std::make_unique<HostMessage>(HostCmd::DEV_CONTROL);
   m->writer().writeUTF(words);
   HostRequests::instance().send(std::move(m));
+}
+
+HostMonster HostGameMessages::readMonster(HostReader& r) {
+  HostMonster m;
+  m.mobId = r.readInt(), m.templateId = r.readShort(), m.x = r.readShort(), m.y = r.readShort();
+  m.hp = r.readInt(), m.hpMax = r.readInt();
+  m.isSuper = r.readBoolean();
+  return m;
+}
+
+HostItemMap HostGameMessages::readGroundItem(HostReader& r) {
+  HostItemMap it;
+  it.itemMapID = r.readShort(), it.templateId = r.readShort(), it.x = r.readShort(), it.y = r.readShort();
+  it.ownerId = r.readInt();
+  return it;
 }

@@ -10,6 +10,9 @@
 #include "host/net/HostCommandCodes.h"
 #include "host/net/HostMessage.h"
 
+struct HostMonster;
+struct HostItemMap;
+
 class HostGameMessages {
  public:
   // Registers every decoder below with HostDispatcher.
@@ -40,6 +43,10 @@ class HostGameMessages {
   // An item record: s16 template, s32 quantity, str info, str content, u8 option count, options (u8 id,
   // s32 param). An option count that the bytes left cannot hold fails before any option is read.
   static HostItemPtr readItem(HostReader& r);
+  // A monster record (s32 id, s16 template, x, y, s32 HP, HP max, bool super) and a ground item record
+  // (s16 id, template, x, y, s32 owner), as the map information and the fight messages carry them.
+  static HostMonster readMonster(HostReader& r);
+  static HostItemMap readGroundItem(HostReader& r);
 
   static inline bool loggedIn = false;   // the player's record has arrived
   static inline std::string loginError;  // the server's last refusal text

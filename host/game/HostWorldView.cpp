@@ -12,6 +12,7 @@
 #include "host/draw/HostClipScope.h"
 #include "host/draw/HostFont.h"
 #include "host/draw/HostGraphics.h"
+#include "host/game/HostCombat.h"
 #include "host/game/HostGameScreen.h"
 #include "host/game/HostPlayerControl.h"
 #include "host/game/HostTileMap.h"
@@ -256,12 +257,7 @@ void HostWorldView::paint(HostGraphics& g) {
     int sx = m.x - camX(), sy = m.y - camY();
     if (offScreenX(sx)) continue;
     int h = figure(g, mobImage(m.templateId, frame), sx, sy, me && me->x < m.x);
-    if (m.hp < m.hpMax && m.hpMax > 0) {
-      int barW = 24, filled = static_cast<int>(static_cast<int64_t>(barW) * m.hp / m.hpMax);
-      int by = sy - (h ? h : 24) - 5;
-      g.fillRect(sx - barW / 2 - 1, by - 1, barW + 2, 4, 0x1A0604, 0.9f);
-      g.fillRect(sx - barW / 2, by, filled, 2, 0xE0402A, 1.0f);
-    }
+    HostCombat::paintHpBar(g, m, sx, sy, h);
   }
 
   // The other characters, then the player's own above them.
@@ -281,6 +277,7 @@ void HostWorldView::paint(HostGraphics& g) {
     nameAbove(g, me->name, sx, top, HostFont::boldWhite);
     if (!saying.empty() && HostClock::nowMillis() < sayUntilMs) bubble(g, saying, sayWidth, sx, top);
   }
+  HostCombat::paint(g, camX(), camY());
 }
 
 void HostWorldView::paintEffects(HostGraphics& g) {

@@ -78,3 +78,13 @@ void HostRequests::requestMapSelect(int index) {
   m->writer().writeByte(index);
   send(std::move(m));
 }
+
+void HostRequests::attack(int skillTemplateId, int targetKind, int targetId) {
+  HostCharacter* me = HostCharacter::me();
+  if (me && me->isDead()) return;
+  auto m = make(HostCmd::ATTACK);
+  m->writer().writeByte(skillTemplateId);
+  m->writer().writeByte(targetKind);
+  m->writer().writeInt(targetId);
+  send(std::move(m));
+}

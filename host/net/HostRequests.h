@@ -25,6 +25,8 @@ class HostRequests {
   void finishLoadMap();                          // -39, empty
   void requestMapSelect(int index);              // -91, s8 index
   void transportNow();                           // -105, empty
+  // -60: s8 skill template id, s8 target kind (0 monster, 1 player), s32 target id. Not while dead.
+  void attack(int skillTemplateId, int targetKind, int targetId);
   // Sends msg and releases it; a failure is logged and swallowed.
   void sendFeatureMessage(HostMessagePtr msg);
   void send(HostMessagePtr msg) { sendFeatureMessage(std::move(msg)); }

@@ -96,6 +96,7 @@ std::optional<HostWorld> HostWorld::fromJson(std::string_view json) {
     if (auto it = doc.find("capsuleMaps"); it != doc.end()) w.capsuleMaps = it->get<std::vector<int>>();
     w.capsuleVipItemId = doc.value("capsuleVipItemId", -1);
     w.capsuleNormalItemId = doc.value("capsuleNormalItemId", -1);
+    if (auto t = doc.find("magicTree"); t != doc.end() && t->is_object()) w.beanItemId = t->value("beanItemId", -1);
   } catch (const nlohmann::json::exception& ex) {
     HostLog::warn(std::string("world description: bad capsule data ignored: ") + ex.what());
   }

@@ -34,10 +34,11 @@ struct HostWorld {
   std::vector<int> capsuleMaps;  // maps the capsule's list offers
   int capsuleVipItemId = -1;     // item template ids of the capsules; -1 none
   int capsuleNormalItemId = -1;
+  int beanItemId = -1;  // the item template of the magic tree's beans ("magicTree" "beanItemId"); -1 none
 
   // {"maps":[{"id":1,"name":"...","exits":[2,3]}],"capsuleMaps":[1],"capsuleVipItemId":n,
-  // "capsuleNormalItemId":n}; an exit may also be an object {"to":2,...}. None when the text is no such
-  // document; bad entries are logged and skipped.
+  // "capsuleNormalItemId":n,"magicTree":{"beanItemId":n}}; an exit may also be an object {"to":2,...}. None when the
+  // text is no such document; bad entries are logged and skipped.
   static std::optional<HostWorld> fromJson(std::string_view json);
 };
 

@@ -45,6 +45,7 @@ struct HostSkillSlot {
   int mpCost = 0;
   int cooldownMs = 0;
   int power = 0;                       // higher is better
+  int range = 0;                       // px across and up or down within which it reaches
   int64_t lastUseMs = -1'000'000'000;  // HostClock ms of the last use
 };
 

@@ -505,3 +505,16 @@ TEST(CombatServer, TheServerStepsTheFightsByItselfAndDeliversTheMonstersHits) {
   EXPECT_EQ(r.readInt(), kCharId);
   EXPECT_EQ(r.readInt(), 10);
 }
+
+TEST(CombatServer, StopEndsEvenWhenAStepIsDueAsItCancelsTheTimers) {
+  // A step whose wait ended just before the cancel used to start its next wait, so stop() waited
+  // for threads that never ran out of work. Many quick stops give the race its chances.
+  ServerOptions o = testOptions();
+  o.combatStepMs = 1;
+  for (int i = 0; i < 40; ++i) {
+    TestServer s(combatContent(), o);
+    std::this_thread::yield();
+    s.server->stop();
+    EXPECT_EQ(s.server->sessionCount(), 0u);
+  }
+}

@@ -1,0 +1,141 @@
+// The mob hunter in the real client against its embedded dev server (headless, on the virtual clock,
+// the server's fights stepped once a frame): it clears a map with the best skill it can use, picks the
+// drops its filters allow and only those, eats a bean at its HP threshold, and keeps away from a super
+// monster when told to.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "ServerPlaySupport.h"
+#include "host/game/HostGameScreen.h"
+#include "host/game/HostItem.h"
+#include "host/toolkit/HostMobHunter.h"
+
+using namespace E2E;
+
+namespace {
+
+struct Attack {
+  int skill, kind, target;
+};
+
+int byteAt(const std::string& hex, size_t i) { return std::stoi(hex.substr(i * 2, 2), nullptr, 16); }
+
+class Hunt : public LivePlay {
+ protected:
+  void SetUp() override {
+    useTempDir("torvane-hunt-");
+    ASSERT_TRUE(startClient(""));  // the embedded server
+  }
+  // Takes the character to the map by a submarine trip that takes no time (the vessel crosses the
+  // screen, then the client asks to arrive).
+  void travelTo(int map) {
+    ASSERT_EQ(play("frames 2\nserver transport 0 1 " + std::to_string(map) + "\nwaitfor -24 900\nframes 2\n"), "");
+    ASSERT_TRUE(framesUntil([] { return !HostGameScreen::monsters.empty(); }, 120));
+  }
+  std::vector<Attack> attacks() const {
+    std::vector<Attack> out;
+    for (const Event& e : messages("send", -60)) {
+      const std::string hex = e.j["hex"];
+      int8_t skill = static_cast<int8_t>(byteAt(hex, 0));
+      int target = (byteAt(hex, 2) << 24) | (byteAt(hex, 3) << 16) | (byteAt(hex, 4) << 8) | byteAt(hex, 5);
+      out.push_back({skill, byteAt(hex, 1), target});
+    }
+    return out;
+  }
+  static HostCharacter& me() { return *HostCharacter::me(); }
+  static int beans() {
+    int n = 0;
+    for (const HostItemPtr& it : me().bag)
+      if (it && it->template_ && it->template_->id == 17) n += it->quantity;
+    return n;
+  }
+};
+
+}  // namespace
+
+TEST_F(Hunt, TanSatClearsTheMapWithTheBestSkillAndPicksTheDropsItsFiltersAllowOnly) {
+  travelTo(1);  // two wolves and a beetle
+  const size_t mobs = HostGameScreen::monsters.size();
+  ASSERT_EQ(mobs, 3u);
+  ASSERT_EQ(HostMobHunter::skills.size(), 5u) << "the server's skill list reached the hunter";
+  HostHunterSettings& s = HostMobHunter::settings;
+  s.idItemBlocks.push_back(8);  // the small HP potion stays on the ground
+  s.tanSat = true;
+  ASSERT_TRUE(framesUntil([] { return HostGameScreen::monsters.empty(); }, 60 * 30)) << "every monster dead at once";
+  auto first = attacks();
+  ASSERT_GE(first.size(), mobs);
+  EXPECT_EQ(first[0].skill, 13) << "the strongest skill while nothing cools down";
+  for (const Attack& a : first) EXPECT_EQ(a.kind, 0);
+
+  // Hunt on until the monsters have dropped a blocked item and an allowed one, then let it pick. What
+  // lay on the ground is watched frame by frame (the map's own item has id 1; drops come above it).
+  std::map<int, int> drops;  // ground id -> template
+  auto watch = [&] {
+    for (const HostItemMap& it : HostGameScreen::itemsOnMap)
+      if (it.itemMapID > 1) drops[it.itemMapID] = it.templateId;
+  };
+  auto dropped = [&](bool blocked) {
+    for (const auto& [id, templateId] : drops)
+      if ((templateId == 8) == blocked) return true;
+    return false;
+  };
+  ASSERT_TRUE(framesUntil(
+      [&] {
+        watch();
+        return dropped(true) && dropped(false);
+      },
+      60 * 240));
+  s.tanSat = false;
+  auto onlyBlockedLeft = [&] {
+    watch();
+    for (const HostItemMap& it : HostGameScreen::itemsOnMap)
+      if (HostMobHunter::canPick(it)) return false;
+    return true;
+  };
+  ASSERT_TRUE(framesUntil(onlyBlockedLeft, 60 * 30));
+  std::set<int> picked;
+  for (const Event& e : messages("send", -20)) {
+    const std::string hex = e.j["hex"];
+    picked.insert((byteAt(hex, 0) << 8) | byteAt(hex, 1));
+  }
+  for (const auto& [id, templateId] : drops) {
+    if (templateId == 8)
+      EXPECT_FALSE(picked.count(id)) << "the blocked drop " << id << " was asked for";
+    else
+      EXPECT_TRUE(picked.count(id)) << "the drop " << id << " of item " << templateId << " was left";
+  }
+  EXPECT_FALSE(picked.empty());
+}
+
+TEST_F(Hunt, ABeanIsEatenWhenHpFallsToTheThresholdAndFillsHpAndKi) {
+  travelTo(1);
+  ASSERT_EQ(play("server give 17 3\nwaitfor -36 300\nframes 2\n"), "");
+  ASSERT_EQ(beans(), 3);
+  HostHunterSettings& s = HostMobHunter::settings;
+  s.hpBuff = 50;  // 800 of 1200 HP: above it, so no bean yet
+  ASSERT_EQ(play("frames 30\n"), "");
+  EXPECT_EQ(beans(), 3);
+  s.hpBuff = 70;
+  ASSERT_TRUE(framesUntil([] { return beans() == 2; }, 120));
+  ASSERT_TRUE(framesUntil([] { return me().hp == me().hpMax && me().mp == me().mpMax; }, 60));
+  EXPECT_EQ(messages("send", -43).size(), 1u);
+}
+
+TEST_F(Hunt, NeSieuQuaiNeverAttacksTheSuperMonster) {
+  travelTo(2);  // two poison mushrooms and the forest's super lord
+  int superId = -1;
+  for (const HostMonster& m : HostGameScreen::monsters)
+    if (m.isSuper) superId = m.mobId;
+  ASSERT_GE(superId, 0);
+  HostHunterSettings& s = HostMobHunter::settings;
+  s.neSieuQuai = true;
+  s.tanSat = true;
+  ASSERT_TRUE(framesUntil([] { return HostGameScreen::monsters.size() == 1; }, 60 * 30))
+      << "the two ordinary monsters died";
+  ASSERT_EQ(HostGameScreen::monsters[0].mobId, superId);
+  ASSERT_EQ(play("frames 120\n"), "");
+  EXPECT_FALSE(attacks().empty());
+  for (const Attack& a : attacks()) EXPECT_NE(a.target, superId);
+}
