@@ -8,6 +8,7 @@
 #include "host/net/HostRequests.h"
 #include "host/toolkit/HostMapTravel.h"
 #include "host/toolkit/HostModTools.h"
+#include "host/util/HostLog.h"
 
 void PickMob::Update() { HostMobHunter::update(); }
 
@@ -39,11 +40,26 @@ HostTaskRunner::Task PickMob::GoBackTrip() {
   }
 
   HostMapTravel::startRunToMap(mapGoback);
-  while (HostTileMap::mapID != mapGoback) co_await R::sleep(MAP_CHECK_WAIT);
-  while (HostTileMap::zoneID != zoneGoback) {
+  while (HostTileMap::mapID != mapGoback) {
+    co_await R::sleep(MAP_CHECK_WAIT);
+    // The journey ended elsewhere: it gave up (a lost connection, refused exits) or a refusal ended it,
+    // and either has shown why. The trip ends with it instead of waiting for a map that will not come.
+    if (HostTileMap::mapID != mapGoback && !HostMapTravel::flags.isXmapRunning) {
+      HostLog::warn("return trip: the journey to map " + std::to_string(mapGoback) + " ended on map " +
+                    std::to_string(HostTileMap::mapID) + "; the trip ends");
+      co_return;
+    }
+  }
+  for (int asked = 0; HostTileMap::zoneID != zoneGoback; ++asked) {
     co_await R::sleep(ZONE_RETRY_WAIT);
     // The answer to the last request may have come during the wait: ask only while still elsewhere.
     if (HostTileMap::zoneID == zoneGoback) break;
+    if (asked >= ZONE_TRIES) {
+      // The server's refusals ("Khu vực đã đầy" …) were shown; the trip ends in the zone it is in.
+      HostLog::warn("return trip: zone " + std::to_string(zoneGoback) + " refused " + std::to_string(asked) +
+                    " times; the trip ends");
+      co_return;
+    }
     HostRequests::instance().requestChangeZone(zoneGoback, -1);
   }
   co_await R::sleep(PLACE_WAIT);

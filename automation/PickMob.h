@@ -44,6 +44,7 @@ class PickMob {
   static constexpr int64_t GOBACK_START_WAIT = 5000, TREE_WAIT = 500, TREE_CONFIRM_WAIT = 1000;
   static constexpr int64_t PICK_MOVE_WAIT = 1000, PICK_WAIT = 1000, MAP_CHECK_WAIT = 200;
   static constexpr int64_t ZONE_RETRY_WAIT = 1000, PLACE_WAIT = 2000;
+  static constexpr int ZONE_TRIES = 5;      // zone changes asked before the trip ends in the zone it is in
   static constexpr int HOME_MAP_BASE = 21;  // home map of race r: 21 + r
 
   static void Update();  // one step of the hunter

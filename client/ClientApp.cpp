@@ -278,6 +278,21 @@ bool ClientApp::startEmbeddedServer(std::string& error) {
   return true;
 }
 
+// A client started for one server offers only that one in the chooser, under the chosen entry's name
+// and language: a choice there must never reach the built-in list's port, which is the player's
+// embedded server's (or whatever else listens there). The saved list is left as it was.
+void ClientApp::useOnlyServer(const std::string& host, uint16_t port) {
+  const size_t i = HostServerList::hasSelection() ? static_cast<size_t>(HostServerList::selectedIndex) : 0;
+  HostServerListData only;
+  HostServerEntry e;
+  e.name = i < HostServerList::names.size() ? HostServerList::names[i] : host;
+  e.address = host;
+  e.port = port;
+  e.language = i < HostServerList::languages.size() ? HostServerList::languages[i] : 0;
+  only.servers.push_back(std::move(e));
+  HostServerList::apply(only);
+}
+
 // The connection and the host's session flow over it, toward the given server or the embedded one.
 bool ClientApp::connect(std::string& error) {
   Impl& s = *impl_;
@@ -289,6 +304,8 @@ bool ClientApp::connect(std::string& error) {
   } else if (!parseHostPort(options_.server, host, port)) {
     error = "--server wants HOST:PORT, got '" + options_.server + "'";
     return false;
+  } else {
+    useOnlyServer(host, port);
   }
   HostTcpOptions to;
   to.autoReconnect = true;

@@ -10,18 +10,18 @@
 #include "client/ScriptRunner.h"
 
 struct ClientOptions {
-  std::string server;              // HOST:PORT; empty = start the embedded dev server on loopback
-  int width = 640, height = 360;   // logical px
-  int zoom = 1;                    // 1-4
+  std::string server;             // HOST:PORT; empty = start the embedded dev server on loopback
+  int width = 640, height = 360;  // logical px
+  int zoom = 1;                   // 1-4
   bool touch = false;
   bool headless = false;
-  int frames = -1;                 // stop after this many frames; -1 = until quit
-  std::string script;              // input script file
-  std::string trace;               // JSON Lines trace file
-  std::string record;              // the session as a script that --headless --script replays
+  int frames = -1;     // stop after this many frames; -1 = until quit
+  std::string script;  // input script file
+  std::string trace;   // JSON Lines trace file
+  std::string record;  // the session as a script that --headless --script replays
   std::string screenshotDir = "screenshots";
   std::string account = "demo";
-  std::string password;            // empty = the embedded server's demo password
+  std::string password;  // empty = the embedded server's demo password
   bool debug = false;
   bool fullscreen = false;
   // Given on the command line: wins over the saved settings.
@@ -29,7 +29,7 @@ struct ClientOptions {
 };
 
 class ClientApp final : public ClientDriver {
-public:
+ public:
   explicit ClientApp(ClientOptions options);
   ~ClientApp() override;
   ClientApp(const ClientApp&) = delete;
@@ -63,7 +63,7 @@ public:
   bool saveScreenshot(std::string& file, std::string& error);
   bool writeFrame(const std::string& file, std::string& error);
 
-private:
+ private:
   struct Impl;
   bool setUp(std::string& error);
   bool setUpBackend(std::string& error);
@@ -76,6 +76,7 @@ private:
   // A replay takes the size, zoom, touch and account of its recording's header.
   void useRecordedOptions(const std::string& header);
   bool connect(std::string& error);
+  void useOnlyServer(const std::string& host, uint16_t port);
   bool waitForLogin(std::string& error);
   void pumpEvents();
   ClientOptions options_;

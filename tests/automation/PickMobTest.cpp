@@ -222,7 +222,9 @@ class GoBackTest : public ::testing::Test {
     HostCharacter& me = *HostCharacter::me();
     me.race = 1;
     me.x = 300, me.y = 180;
-    HostHooks::table().requestSent = [this](const HostMessage& m) { log.push_back({HostClock::nowMillis() - t0, m.command()}); };
+    HostHooks::table().requestSent = [this](const HostMessage& m) {
+      log.push_back({HostClock::nowMillis() - t0, m.command()});
+    };
     HostHooks::table().gameKey = [this, previous = HostHooks::table().gameKey](int code) {
       if (code == HostKey::CODE_FIRE) keys.push_back(HostClock::nowMillis() - t0);
       return previous ? previous(code) : false;
@@ -314,6 +316,32 @@ TEST_F(GoBackTest, FromDeathToTheRecordedMapZoneAndSpot) {
   EXPECT_FALSE(HostTaskRunner::isRunning(HostMobHunter::kGoBackTask));
   // The frame loop ran every frame of the trip.
   EXPECT_EQ(toolkitFrames, 200);
+}
+
+// A return trip whose journey never arrives (the connection is down, or every exit is refused) used
+// to wait for the map forever; a zone that stays full was asked for forever.
+TEST_F(GoBackTest, ATripWhoseJourneyGivesUpEndsWithTheJourneysReason) {
+  PickMob::IsAutoPickItems = false;
+  world.holdChanges = true;
+  dieAndGoBack();
+  runFor(60'000);
+  EXPECT_FALSE(HostTaskRunner::isRunning(HostMobHunter::kGoBackTask));
+  EXPECT_FALSE(HostMapTravel::flags.isXmapRunning);
+  EXPECT_EQ(HostTileMap::mapID, 22);
+  bool told = false;
+  for (const auto& t : HostInfo::topInfos) told = told || t == HostMapTravel::kNoWayText;
+  EXPECT_TRUE(told);
+  EXPECT_EQ(host.countSent(HostCmd::CHANGE_MAP), HostMapTravel::kMaxFailedChanges);
+}
+
+TEST_F(GoBackTest, AZoneThatStaysFullIsAskedForAFewTimesThenTheTripEnds) {
+  PickMob::IsAutoPickItems = false;
+  zoneFullFor = 1000;
+  dieAndGoBack();
+  runFor(60'000);
+  EXPECT_FALSE(HostTaskRunner::isRunning(HostMobHunter::kGoBackTask));
+  EXPECT_EQ(HostTileMap::mapID, 3);
+  EXPECT_EQ(host.countSent(HostCmd::CHANGE_ZONE), PickMob::ZONE_TRIES);
 }
 
 TEST_F(GoBackTest, TreeHarvestOnlyOnTheHomeMapOfTheRace) {

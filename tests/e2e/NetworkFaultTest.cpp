@@ -8,6 +8,7 @@
 #include "host/game/HostCharacter.h"
 #include "host/game/HostGameMessages.h"
 #include "host/game/HostGameScreen.h"
+#include "host/game/HostServerList.h"
 #include "host/game/HostTileMap.h"
 #include "host/input/HostCanvas.h"
 #include "host/net/HostCommandCodes.h"
@@ -47,6 +48,23 @@ TEST_F(LivePlay, RefusedLoginIsNotTriedAgainByItselfOnlyFromTheLoginButton) {
   HostServerListScreen::onLogin();
   ASSERT_EQ(play("frames 600\n"), "");
   EXPECT_EQ(logins(), 3u);
+}
+
+// The fault found in use: a test's client that reached the chooser connected to the built-in list's
+// port, whatever listened there, and its logins failed there.
+TEST_F(LivePlay, TheChooserOfAClientStartedForOneServerLeadsOnlyToThatServer) {
+  ASSERT_EQ(HostServerList::addresses, std::vector<std::string>{"127.0.0.1"});
+  ASSERT_EQ(HostServerList::ports, std::vector<int>{server->port()});
+  auto logins = [&] { return messages("send", HostCmd::LOGIN).size(); };
+  ASSERT_EQ(play("frames 2\n"), "");
+  const size_t before = logins();
+  HostServerList::choose(0);
+  HostServerList::selectServer();
+  ASSERT_TRUE(framesUntil([&] { return logins() > before; }, 600)) << "logged in again after the choice";
+  ASSERT_EQ(play("frames 60\n"), "");
+  EXPECT_EQ(logins(), before + 1);
+  EXPECT_TRUE(HostGameMessages::loggedIn);
+  EXPECT_TRUE(server->world().isOnline(kCharId)) << "back on the test's own server";
 }
 
 namespace {

@@ -246,6 +246,11 @@ void FaultProxy::Impl::pump(const std::shared_ptr<Link>& link, int d) {
 void FaultProxy::Impl::end(const std::shared_ptr<Link>& link, bool reset) {
   if (link->closed) return;
   link->closed = true;
+  if (reset) {
+    // Counted before the sockets close, so a peer that sees the close also sees the count.
+    std::lock_guard lock(m);
+    ++cuts;
+  }
   asio::error_code ignored;
   for (tcp::socket* s : {&link->client, &link->server}) {
     // A reset, as a dropped route or a killed peer gives; a plain close otherwise.
@@ -253,10 +258,6 @@ void FaultProxy::Impl::end(const std::shared_ptr<Link>& link, bool reset) {
     s->close(ignored);
   }
   for (auto& p : link->pipes) p.timer.cancel();
-  if (reset) {
-    std::lock_guard lock(m);
-    ++cuts;
-  }
 }
 
 FaultProxy::FaultProxy(uint16_t targetPort, uint32_t seed) : impl_(std::make_unique<Impl>(targetPort, seed)) {
