@@ -19,6 +19,7 @@
 #include "host/toolkit/HostModTools.h"
 #include "host/ui/HostLoginScreens.h"
 #include "host/ui/HostTexts.h"
+#include "screens/TransportScr.h"
 #include "tests/support/FaultProxy.h"
 
 using namespace E2E;
@@ -65,6 +66,20 @@ TEST_F(LivePlay, TheChooserOfAClientStartedForOneServerLeadsOnlyToThatServer) {
   EXPECT_EQ(logins(), before + 1);
   EXPECT_TRUE(HostGameMessages::loggedIn);
   EXPECT_TRUE(server->world().isOnline(kCharId)) << "back on the test's own server";
+}
+
+// A trip start that the server holds no trip for (as after a restart): the transport-now request is
+// answered "Bạn không ở trong chuyến đi nào", and the scene gives way to the game screen.
+TEST_F(LivePlay, TransportSceneWithoutATripOnTheServerLeavesOnItsAnswer) {
+  ASSERT_EQ(play("frames 2\n"), "");
+  std::string error;
+  ASSERT_TRUE(app->inject(HostCmd::TRANSPORT, {0, 0, 1}, error)) << error;  // no time, the submarine
+  ASSERT_TRUE(
+      framesUntil([] { return TransportScr::instance && HostCanvas::currentScreen == TransportScr::instance; }, 60));
+  ASSERT_TRUE(framesUntil([] { return HostCanvas::currentScreen == HostGameScreen::instance; }, 900))
+      << "the scene waited on";
+  EXPECT_EQ(messages("send", HostCmd::TRANSPORT).size(), 1u);
+  EXPECT_TRUE(HostGameMessages::loggedIn);
 }
 
 namespace {
