@@ -240,6 +240,7 @@ void ClientApp::setUpContent() {
 }
 
 // The dev game server on loopback, with a password made for this run.
+constexpr int64_t kHeadlessServerStepMs = 2;  // real ms between the embedded server's steps, headless
 bool ClientApp::startEmbeddedServer(std::string& error) {
   Impl& s = *impl_;
   std::string contentError;
@@ -256,9 +257,10 @@ bool ClientApp::startEmbeddedServer(std::string& error) {
   so.threads = 1;
   ServerWorld::Clock clock;
   if (s.virtualClock) {
-    // Headless runs do not depend on the machine's speed: the server's time is the frames' time, and
-    // its fights step once a frame (in frame()) instead of on a timer.
-    so.combatStepMs = 0;
+    // Headless runs do not depend on the machine's speed: the server's time is the frames' time. Its
+    // steps stay on its own thread (the game thread's frames allocate nothing), often enough that one
+    // comes between any two frames.
+    so.combatStepMs = kHeadlessServerStepMs;
     s.serverClockMs = s.virtualClock->nowMillis();
     clock = [&s] { return s.serverClockMs.load(); };
   }
@@ -521,10 +523,7 @@ void ClientApp::frame() {
   if (s.virtualClock)
     s.virtualClock->set(s.clockOverrideMs >= 0 ? s.clockOverrideMs : s.clockStartMs + s.framesRun * 1000 / 60);
   if (s.recorder.isOpen()) s.recorder.frameStarting(s.virtualClock == nullptr, HostClock::nowMillis());
-  if (s.server && s.virtualClock) {
-    s.serverClockMs = s.virtualClock->nowMillis();
-    s.server->apply(s.server->world().step());
-  }
+  if (s.server && s.virtualClock) s.serverClockMs = s.virtualClock->nowMillis();
   pumpEvents();
   // The engine's view of the primary button: held while the pointer is down.
   PlatformInput::primaryButtonHeld = HostCanvas::pointerDown;
