@@ -7,6 +7,7 @@
 #include "host/draw/HostFont.h"
 #include "host/draw/HostGraphics.h"
 #include "host/game/HostCharacter.h"
+#include "host/game/HostCombat.h"
 #include "host/game/HostGameScreen.h"
 #include "host/game/HostTileMap.h"
 #include "host/input/HostCanvas.h"
@@ -23,6 +24,8 @@ constexpr int kNameX = 46, kNameY = 1;
 constexpr int kAutoW = 64, kAutoH = 20;  // mainimage/auto_menu.svg
 constexpr int kChatW = 44, kChatH = 22, kMargin = 4;
 const char* const kChatCaption = "Chat";
+constexpr int kAttackW = 56, kAttackH = 30;  // big enough for a thumb
+const char* const kAttackCaption = "Đánh";
 
 bool tapped(const HostRect& r) {
   return HostCanvas::pointerJustReleased && HostCanvas::pointerClick && HostCanvas::isPointerHeldIn(r.x, r.y, r.w, r.h);
@@ -40,6 +43,7 @@ HostGameHud::Layout HostGameHud::layout() {
   l.mpBar = kMpTrack;
   l.nameX = kNameX, l.nameY = kNameY;
   l.chat = {kMargin, HostCanvas::height - kChatH - kMargin, kChatW, kChatH};
+  l.attack = {HostCanvas::width - kAttackW - kMargin, HostCanvas::height - kAttackH - kMargin, kAttackW, kAttackH};
   l.mapLineX = HostCanvas::width - 6, l.mapLineY = 4;
   return l;
 }
@@ -73,7 +77,17 @@ bool HostGameHud::updateKey() {
     openChat();
     return true;
   }
+  if (HostCanvas::keyPressed[HostKey::SLOT_FIRE] && !HostGameScreen::captchaMob) {
+    HostCanvas::keyPressed[HostKey::SLOT_FIRE] = false;
+    HostCombat::attackNearest();
+    return true;
+  }
   Layout l = layout();
+  if (HostCanvas::isTouch && tapped(l.attack)) {
+    HostCanvas::clearAllPointerEvents();
+    HostCombat::attackNearest();
+    return true;
+  }
   if (tapped(l.autoMenu)) {
     HostCanvas::clearAllPointerEvents();
     if (HostPanel* p = HostCanvas::panel) {
@@ -130,4 +144,11 @@ void HostGameHud::paint(HostGraphics& g) {
   bool down = HostCanvas::pointerDown && HostCanvas::isPointerHeldIn(l.chat.x, l.chat.y, l.chat.w, l.chat.h);
   HostPopupFrame::paint(g, l.chat.x, l.chat.y, l.chat.w, l.chat.h, down ? 0xF5D76E : 0xE8C468, false);
   HostFont::boldDark.drawString(g, kChatCaption, l.chat.x + l.chat.w / 2, l.chat.y + l.chat.h / 2 - 5, 2);
+
+  if (HostCanvas::isTouch) {
+    const HostRect& a = l.attack;
+    bool held = HostCanvas::pointerDown && HostCanvas::isPointerHeldIn(a.x, a.y, a.w, a.h);
+    HostPopupFrame::paint(g, a.x, a.y, a.w, a.h, held ? 0xF08060 : 0xD8402E, false);
+    HostFont::boldWhite.drawStringBorder(g, kAttackCaption, a.x + a.w / 2, a.y + a.h / 2 - 6, 2, HostFont::boldDark);
+  }
 }

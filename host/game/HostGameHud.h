@@ -1,6 +1,6 @@
 // HostGameHud: the game screen's heads-up display: the status panel with the player's name, health
 // and energy bars, the automation tab under it (it opens the toolkit's side panel), the map and zone
-// line, and the chat button; and their taps and the chat key.
+// line, the chat button and, on touch, the attack button; and their taps, the chat and the fire key.
 #pragma once
 
 #include <string>
@@ -16,6 +16,7 @@ class HostGameHud {
   // Where the HUD's parts are, from the loaded images (the art's sizes when they are missing).
   struct Layout {
     HostRect status, autoMenu, chat;
+    HostRect attack;        // the attack button, shown on touch
     HostRect hpBar, mpBar;  // the bars' inner tracks inside the status panel
     int nameX = 0, nameY = 0;
     int mapLineX = 0, mapLineY = 0;  // right end of the map line
@@ -23,7 +24,8 @@ class HostGameHud {
   static Layout layout();
 
   static void paint(HostGraphics& g);
-  // Taps on the automation tab, the chat button and the status panel, and the chat key: true when taken.
+  // Taps on the automation tab, the chat button, the attack button (touch) and the status panel, the
+  // chat key and the fire key (an attack, HostCombat::attackNearest): true when taken.
   static bool updateKey();
   // Opens the chat field for the game screen with the host's captions.
   static void openChat();
