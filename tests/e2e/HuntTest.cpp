@@ -1,7 +1,7 @@
 // The mob hunter in the real client against its embedded dev server (headless, on the virtual clock,
 // the server's fights stepped once a frame): it clears a map with the best skill it can use, picks the
-// drops its filters allow and only those, eats a bean at its HP threshold, and keeps away from a super
-// monster when told to.
+// drops its filters allow and only those, eats a bean at its HP threshold, keeps away from a super
+// monster when told to, and, killed by one, comes back with the return trip to hunt again.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -10,6 +10,7 @@
 #include "ServerPlaySupport.h"
 #include "host/game/HostGameScreen.h"
 #include "host/game/HostItem.h"
+#include "host/game/HostTileMap.h"
 #include "host/toolkit/HostMobHunter.h"
 
 using namespace E2E;
@@ -138,4 +139,24 @@ TEST_F(Hunt, NeSieuQuaiNeverAttacksTheSuperMonster) {
   ASSERT_EQ(play("frames 120\n"), "");
   EXPECT_FALSE(attacks().empty());
   for (const Attack& a : attacks()) EXPECT_NE(a.target, superId);
+}
+
+TEST_F(Hunt, AStrongMonsterKillsTheHunterAndTheReturnTripBringsItBackToHuntAgain) {
+  travelTo(2);  // the forest's super lord strikes 400 every 3 s from 150 px
+  HostHunterSettings& s = HostMobHunter::settings;
+  s.isAutoPickItems = false;  // the trip's own picking is not what is tested
+  s.tanSat = true;
+  ASSERT_TRUE(framesUntil([] { return me().isDead(); }, 60 * 90)) << "the hunter fought the super monster";
+  const size_t attacksBefore = attacks().size();
+  // The go-back row of the toolkit's menu, switched on while dead: the place of death is recorded.
+  ASSERT_EQ(play("tap 170 44\ntap 218 180\nframes 2\n"), "");
+  auto row = textIn("Quay về chỗ cũ khi chết");
+  ASSERT_TRUE(row);
+  ASSERT_EQ(play(tapOn(*row) + "waitfor -24 300\nframes 2\n"), "");
+  ASSERT_EQ(messages("send", -15).size(), 1u) << "the return-home request";
+  EXPECT_EQ(s.mapGoback, 2);
+  ASSERT_TRUE(framesUntil(
+      [] { return HostTileMap::mapID == 2 && !me().isDead() && me().x == HostMobHunter::settings.xGoback; }, 60 * 150))
+      << "back on map " << HostTileMap::mapID;
+  ASSERT_TRUE(framesUntil([&] { return attacks().size() > attacksBefore; }, 60 * 10)) << "the hunt resumed";
 }
