@@ -103,6 +103,7 @@ struct ClientApp::Impl {
     HostHooks::table().requestSent = nullptr;
     HostHooks::table().messageDispatched = nullptr;
     HostHooks::table().inputSeen = nullptr;
+    HostHooks::table().takeScreenshot = nullptr;
     HostHooks::table().messageReceived = nullptr;
     recorder.close();
     if (connection) connection->close();
@@ -223,6 +224,8 @@ void ClientApp::setUpContent() {
   HostGameMessages::registerHandlers();
   // The trace and the overlay's round-trip time watch what goes out and comes in.
   HostHooks& hooks = HostHooks::table();
+  // The button's tap is recorded as a tap, so the screenshot itself is not.
+  hooks.takeScreenshot = [this] { screenshotKey(); };
   hooks.requestSent = [t = s.trace.get(), o = &s.overlay](const HostMessage& m) {
     o->noteRequestSent(HostClock::nowMillis());
     if (!t) return;
@@ -474,8 +477,9 @@ void ClientApp::pumpEvents() {
       case SDL_FINGERDOWN:
       case SDL_FINGERUP:
       case SDL_FINGERMOTION: {
-        int x = static_cast<int>(e.tfinger.x * static_cast<float>(options_.width));
-        int y = static_cast<int>(e.tfinger.y * static_cast<float>(options_.height));
+        // Fractions of the window: a resized window letterboxes the frame, so they go through it.
+        int x = 0, y = 0;
+        s.sdl->touchToLogical(e.tfinger.x, e.tfinger.y, x, y);
         if (e.type == SDL_FINGERDOWN)
           HostCanvas::onPointerPressed(x, y);
         else if (e.type == SDL_FINGERUP)
@@ -695,17 +699,21 @@ bool ClientApp::clientKey(int key) {
         HostSettingsStore::changed();
       }
       return true;
-    case SDLK_F12: {
-      std::string file, error;
-      if (saveScreenshot(file, error))
-        HostInfo::addTopInfo("Đã lưu ảnh: " + file);
-      else
-        HostInfo::addTopInfo("Không lưu được ảnh: " + error);
+    case SDLK_F12:
+      screenshotKey();
       return true;
-    }
     default:
       return false;
   }
+}
+
+// F12 and the HUD's button on touch: a screenshot, and a top line that says where it went.
+void ClientApp::screenshotKey() {
+  std::string file, error;
+  if (saveScreenshot(file, error))
+    HostInfo::addTopInfo("Đã lưu ảnh: " + file);
+  else
+    HostInfo::addTopInfo("Không lưu được ảnh: " + error);
 }
 
 // The player's pictures folder ($XDG_PICTURES_DIR, else ~/Pictures when it exists), else the data

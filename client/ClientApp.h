@@ -61,6 +61,7 @@ class ClientApp final : public ClientDriver {
   // Where F12 saves: the player's pictures folder, else the data folder.
   static std::filesystem::path picturesFolder();
   bool saveScreenshot(std::string& file, std::string& error);
+  void screenshotKey();
   bool writeFrame(const std::string& file, std::string& error);
 
  private:

@@ -92,6 +92,8 @@ struct HostHooks {
   // Every client key code pressed while the game screen has the input; true = taken. Areas chain
   // with what was installed before them.
   std::function<bool(int code)> gameKey;
+  // The HUD's screenshot button of a touch device (the client's F12); none: no button.
+  std::function<void()> takeScreenshot;
 
   // [SECTION] Automation toolkit
   // The toolkit's VIP-chat handler, for every VIP chat line: the line's boss record (nullptr when

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <tuple>
 
+#include "host/HostHooks.h"
 #include "host/draw/HostFont.h"
 #include "host/draw/HostGraphics.h"
 #include "host/game/HostCharacter.h"
@@ -26,6 +27,7 @@ constexpr int kChatW = 44, kChatH = 22, kMargin = 4;
 const char* const kChatCaption = "Chat";
 constexpr int kAttackW = 56, kAttackH = 30;  // big enough for a thumb
 const char* const kAttackCaption = "Đánh";
+const char* const kShotCaption = "Chụp";
 
 bool tapped(const HostRect& r) {
   return HostCanvas::pointerJustReleased && HostCanvas::pointerClick && HostCanvas::isPointerHeldIn(r.x, r.y, r.w, r.h);
@@ -44,6 +46,9 @@ HostGameHud::Layout HostGameHud::layout() {
   l.nameX = kNameX, l.nameY = kNameY;
   l.chat = {kMargin, HostCanvas::height - kChatH - kMargin, kChatW, kChatH};
   l.attack = {HostCanvas::width - kAttackW - kMargin, HostCanvas::height - kAttackH - kMargin, kAttackW, kAttackH};
+  // A touch device has no F12: the client's screenshot gets a button.
+  l.hasShot = HostCanvas::isTouch && HostHooks::table().takeScreenshot;
+  if (l.hasShot) l.shot = {l.chat.x + l.chat.w + kMargin, l.chat.y, kChatW, kChatH};
   l.mapLineX = HostCanvas::width - 6, l.mapLineY = 4;
   return l;
 }
@@ -101,6 +106,11 @@ bool HostGameHud::updateKey() {
     openChat();
     return true;
   }
+  if (l.hasShot && tapped(l.shot)) {
+    HostCanvas::clearAllPointerEvents();
+    HostHooks::table().takeScreenshot();
+    return true;
+  }
   // The status panel shows, it does not act; a tap on it is not a walk.
   if (tapped(l.status)) {
     HostCanvas::pointerJustReleased = false;
@@ -150,5 +160,10 @@ void HostGameHud::paint(HostGraphics& g) {
     bool held = HostCanvas::pointerDown && HostCanvas::isPointerHeldIn(a.x, a.y, a.w, a.h);
     HostPopupFrame::paint(g, a.x, a.y, a.w, a.h, held ? 0xF08060 : 0xD8402E, false);
     HostFont::boldWhite.drawStringBorder(g, kAttackCaption, a.x + a.w / 2, a.y + a.h / 2 - 6, 2, HostFont::boldDark);
+  }
+  if (l.hasShot) {
+    bool shotDown = HostCanvas::pointerDown && HostCanvas::isPointerHeldIn(l.shot.x, l.shot.y, l.shot.w, l.shot.h);
+    HostPopupFrame::paint(g, l.shot.x, l.shot.y, l.shot.w, l.shot.h, shotDown ? 0xF5D76E : 0xE8C468, false);
+    HostFont::boldDark.drawString(g, kShotCaption, l.shot.x + l.shot.w / 2, l.shot.y + l.shot.h / 2 - 5, 2);
   }
 }

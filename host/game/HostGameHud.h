@@ -17,6 +17,8 @@ class HostGameHud {
   struct Layout {
     HostRect status, autoMenu, chat;
     HostRect attack;        // the attack button, shown on touch
+    HostRect shot;          // the screenshot button beside the chat button; empty unless touch offers it
+    bool hasShot = false;
     HostRect hpBar, mpBar;  // the bars' inner tracks inside the status panel
     int nameX = 0, nameY = 0;
     int mapLineX = 0, mapLineY = 0;  // right end of the map line
@@ -24,8 +26,8 @@ class HostGameHud {
   static Layout layout();
 
   static void paint(HostGraphics& g);
-  // Taps on the automation tab, the chat button, the attack button (touch) and the status panel, the
-  // chat key and the fire key (an attack, HostCombat::attackNearest): true when taken.
+  // Taps on the automation tab, the chat button, the attack and screenshot buttons (touch) and the
+  // status panel, the chat key and the fire key (an attack, HostCombat::attackNearest): true when taken.
   static bool updateKey();
   // Opens the chat field for the game screen with the host's captions.
   static void openChat();

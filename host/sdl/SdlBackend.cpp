@@ -97,6 +97,15 @@ void SdlBackend::toLogical(int& x, int& y) const {
   y = floorDiv(y, zoom_);
 }
 
+void SdlBackend::touchToLogical(float fx, float fy, int& x, int& y) const {
+  int ww = width_ * zoom_, wh = height_ * zoom_;
+  if (window_) SDL_GetWindowSize(window_, &ww, &wh);
+  float lx = fx * static_cast<float>(ww), ly = fy * static_cast<float>(wh);
+  if (window_) SDL_RenderWindowToLogical(renderer_, static_cast<int>(lx), static_cast<int>(ly), &lx, &ly);
+  x = static_cast<int>(std::floor(lx / static_cast<float>(zoom_)));
+  y = static_cast<int>(std::floor(ly / static_cast<float>(zoom_)));
+}
+
 bool SdlBackend::setFullscreen(bool on) {
   if (!window_) return false;
   if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {

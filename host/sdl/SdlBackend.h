@@ -60,6 +60,9 @@ class SdlBackend final : public RenderBackend {
   bool headless() const { return window_ == nullptr; }
   // A pointer position of an SDL event (output px under the renderer's logical size) in logical px.
   void toLogical(int& x, int& y) const;
+  // A touch position (fractions of the window) in logical px, through the letterboxing of a resized
+  // window; a touch on a bar lands outside the screen.
+  void touchToLogical(float fx, float fy, int& x, int& y) const;
   // Window only. A resized or fullscreen window keeps the logical size: the frame is scaled to fit
   // and letterboxed. False (logged) when SDL refused.
   bool setFullscreen(bool on);

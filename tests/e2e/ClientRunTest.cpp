@@ -233,3 +233,25 @@ TEST(ClientRun, CommandLineErrorsAreClearAndQuick) {
     EXPECT_LT(took, std::chrono::seconds(5));
   }
 }
+
+TEST(ClientRun, F12SavesAScreenshotAndSaysWhereAndF3ShowsTheFrameOverlay) {
+  fs::path pictures = fs::temp_directory_path() / ("torvane-e2e-pictures-" + std::to_string(::getpid()));
+  fs::remove_all(pictures);
+  ::setenv("XDG_PICTURES_DIR", pictures.c_str(), 1);
+  ClientTrace r = runClient("keys", "frames 2\nkey F12\nframes 1\nkey F3\nframes 130\nquit\n");
+  ::unsetenv("XDG_PICTURES_DIR");
+  ASSERT_EQ(r.exitCode, 0) << log(r);
+  std::vector<fs::path> shots;
+  for (const auto& e : fs::directory_iterator(pictures / "Torvane")) shots.push_back(e.path());
+  ASSERT_EQ(shots.size(), 1u);
+  EXPECT_EQ(shots[0].extension(), ".png");
+  EXPECT_GT(fs::file_size(shots[0]), 1000u);
+  EXPECT_TRUE(drewText(r, "Đã lưu ảnh: " + shots[0].string(), -1)) << "the top line says where";
+  // The virtual clock moves 1000/60 ms a frame: 16 or 17 ms.
+  bool overlay = false;
+  for (const auto& e : r.of("text"))
+    overlay = overlay || e["text"].get<std::string>().rfind("frame p50 1", 0) == 0;
+  EXPECT_TRUE(overlay);
+  EXPECT_FALSE(drewText(r, "Đã lưu ảnh: " + shots[0].string(), 1)) << "before the key";
+  fs::remove_all(pictures);
+}

@@ -2,6 +2,7 @@
 // pictures, the exits' labels, the smoke and the HUD.
 #include <algorithm>
 
+#include "host/HostHooks.h"
 #include "host/game/HostGameHud.h"
 #include "host/game/HostWorldView.h"
 #include "host/ui/HostEffects.h"
@@ -300,6 +301,29 @@ TEST(Hud, TheAutomationTabOpensTheToolkitPanelWithoutAWalk) {
   host.frames(5);
   EXPECT_EQ(GameHost::me().x, 200);
   EXPECT_EQ(host.count(HostCmd::CHAR_MOVE), 0);
+}
+
+TEST(Hud, ATouchDeviceGetsAScreenshotButtonBesideChat) {
+  GameHost host;
+  int shots = 0;
+  HostHooks::table().takeScreenshot = [&] { ++shots; };
+  host.frame();
+  EXPECT_EQ(host.backend.findText("Chụp"), nullptr) << "a desktop has F12";
+
+  HostCanvas::isTouch = true;
+  host.frame();
+  HostGameHud::Layout l = HostGameHud::layout();
+  ASSERT_TRUE(l.hasShot);
+  EXPECT_EQ(l.shot.y, l.chat.y);
+  EXPECT_GT(l.shot.x, l.chat.x + l.chat.w);
+  EXPECT_NE(host.backend.findText("Chụp"), nullptr);
+  host.tap(l.shot.x + l.shot.w / 2, l.shot.y + l.shot.h / 2);
+  EXPECT_EQ(shots, 1);
+  EXPECT_EQ(host.count(HostCmd::CHAR_MOVE), 0) << "the tap is the button's, not a walk";
+
+  HostHooks::table().takeScreenshot = nullptr;
+  EXPECT_FALSE(HostGameHud::layout().hasShot) << "no client to take it: no button";
+  HostCanvas::isTouch = false;
 }
 
 }  // namespace
