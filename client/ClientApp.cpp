@@ -35,6 +35,7 @@
 #include "host/net/HostSession.h"
 #include "host/net/HostSessionFlow.h"
 #include "host/net/HostTcpConnection.h"
+#include "host/platform/HostEntry.h"
 #include "host/platform/HostInstall.h"
 #include "host/platform/HostRecordStore.h"
 #include "host/platform/HostSettingsStore.h"
@@ -75,8 +76,13 @@ struct ClientApp::Impl {
   std::unique_ptr<TraceBackend> trace;
   std::FILE* traceFile = nullptr;
   std::unique_ptr<HostGraphics> g;
+  std::unique_ptr<HostEntry> entry;  // the engine entry: every frame and pointer event goes through it
   HostPanel panel;
-  std::unique_ptr<GameServer> server;  // the embedded dev server, when no --server was given
+  struct Embedded {
+    int listIndex = 0;  // the server list entry it serves
+    std::unique_ptr<GameServer> server;
+  };
+  std::vector<Embedded> servers;  // the embedded dev servers, when no --server was given
   std::unique_ptr<HostTcpConnection> connection;
   std::unique_ptr<HostSessionFlow> session;  // after the connection it drives, so it goes first
   std::string account, password;
@@ -94,6 +100,9 @@ struct ClientApp::Impl {
   ReplayConnection replayConnection;
   int64_t clockOverrideMs = -1;  // a replay of a window's session: the next frame's recorded time
 
+  // The embedded server the session plays on now; nullptr when it plays on another.
+  GameServer* playing() const;
+
   ~Impl() {
     // A change of the last frame, or the window's last move, is kept.
     HostSettingsStore::saveIfChanged();
@@ -107,7 +116,7 @@ struct ClientApp::Impl {
     HostHooks::table().messageReceived = nullptr;
     recorder.close();
     if (connection) connection->close();
-    if (server) server->stop();
+    for (auto& e : servers) e.server->stop();
     HostFont::useMetrics(nullptr);
     HostCanvas::useImageLoader(nullptr);
     if (traceFile) std::fclose(traceFile);
@@ -198,6 +207,7 @@ bool ClientApp::setUpBackend(std::string& error) {
     backend = s.trace.get();
   }
   s.g = std::make_unique<HostGraphics>(*backend);
+  s.entry = std::make_unique<HostEntry>();
   return true;
 }
 
@@ -242,43 +252,54 @@ void ClientApp::setUpContent() {
   };
 }
 
-// The dev game server on loopback, with a password made for this run.
-constexpr int64_t kHeadlessServerStepMs = 2;  // real ms between the embedded server's steps, headless
-bool ClientApp::startEmbeddedServer(std::string& error) {
+constexpr int64_t kHeadlessServerStepMs = 2;  // real ms between the embedded servers' steps, headless
+// The dev game servers on loopback that the server list names (the built-in list of the dev build
+// names two, so a change of server can be seen), with a password made for this run. A listed port
+// that another program holds is not used: the server takes a free one and the list is told, so the
+// client never reaches whatever listens on the listed port.
+bool ClientApp::startEmbeddedServers(std::string& error) {
   Impl& s = *impl_;
-  std::string contentError;
-  auto content = ServerContent::load(contentDir(), contentError);
-  if (!content) {
-    error = "dev server content not loaded: " + contentError;
-    return false;
-  }
   if (!ServerPassword::init()) {
     error = "libsodium cannot start";
     return false;
   }
-  ServerOptions so;
-  so.threads = 1;
   ServerWorld::Clock clock;
   if (s.virtualClock) {
-    // Headless runs do not depend on the machine's speed: the server's time is the frames' time. Its
-    // steps stay on its own thread (the game thread's frames allocate nothing), often enough that one
-    // comes between any two frames.
-    so.combatStepMs = kHeadlessServerStepMs;
+    // Headless runs do not depend on the machine's speed: the servers' time is the frames' time. Their
+    // steps stay on their own threads (the game thread's frames allocate nothing), often enough that
+    // one comes between any two frames.
     s.serverClockMs = s.virtualClock->nowMillis();
     clock = [&s] { return s.serverClockMs.load(); };
   }
-  // The built-in server list names port 14445; when another program holds it, any free port does.
-  so.port = 14445;
   if (s.password.empty()) s.password = randomPassword();
-  std::string hash = ServerPassword::hash(s.password, ServerPassword::Strength::Interactive);
-  s.server = std::make_unique<GameServer>(*content, so, clock);
-  s.server->world().setSettingPasswordHash(hash);
-  if (!s.server->start(error)) {
-    HostLog::info("port 14445 busy (" + error + "), the dev server takes a free one");
-    so.port = 0;
-    s.server = std::make_unique<GameServer>(std::move(*content), so, clock);
-    s.server->world().setSettingPasswordHash(hash);
-    if (!s.server->start(error)) return false;
+  const std::string hash = ServerPassword::hash(s.password, ServerPassword::Strength::Interactive);
+  for (size_t i = 0; i < HostServerList::addresses.size() && s.servers.size() < kEmbeddedServers; ++i) {
+    if (HostServerList::addresses[i] != "127.0.0.1") continue;
+    std::string contentError;
+    auto content = ServerContent::load(contentDir(), contentError);
+    if (!content) {
+      error = "dev server content not loaded: " + contentError;
+      return false;
+    }
+    ServerOptions so;
+    so.threads = 1;
+    if (s.virtualClock) so.combatStepMs = kHeadlessServerStepMs;
+    so.port = options_.embeddedAnyPort ? 0 : static_cast<uint16_t>(HostServerList::ports[i]);
+    auto server = std::make_unique<GameServer>(*content, so, clock);
+    server->world().setSettingPasswordHash(hash);
+    if (!server->start(error)) {
+      HostLog::info("port " + std::to_string(so.port) + " busy (" + error + "), the dev server takes a free one");
+      so.port = 0;
+      server = std::make_unique<GameServer>(std::move(*content), so, clock);
+      server->world().setSettingPasswordHash(hash);
+      if (!server->start(error)) return false;
+    }
+    HostServerList::moveServer(static_cast<int>(i), server->port());
+    s.servers.push_back({static_cast<int>(i), std::move(server)});
+  }
+  if (s.servers.empty()) {
+    error = "the server list names no loopback server to start";
+    return false;
   }
   return true;
 }
@@ -298,14 +319,30 @@ void ClientApp::useOnlyServer(const std::string& host, uint16_t port) {
   HostServerList::apply(only);
 }
 
-// The connection and the host's session flow over it, toward the given server or the embedded one.
+GameServer* ClientApp::Impl::playing() const {
+  if (!session) return nullptr;
+  for (const auto& e : servers)
+    if (e.server->port() == session->port()) return e.server.get();
+  return nullptr;
+}
+
+GameServer* ClientApp::embeddedServer(int listIndex) const {
+  for (const auto& e : impl_->servers)
+    if (e.listIndex == listIndex) return e.server.get();
+  return nullptr;
+}
+
+// The connection and the host's session flow over it, toward the given server or the chosen embedded one.
 bool ClientApp::connect(std::string& error) {
   Impl& s = *impl_;
   std::string host;
   uint16_t port = 0;
-  if (s.server) {
+  if (!s.servers.empty()) {
+    // The chosen server when it is one of the embedded ones, else the first of them.
+    if (!HostServerList::hasSelection() || !embeddedServer(HostServerList::selectedIndex))
+      HostServerList::choose(s.servers.front().listIndex);
     host = "127.0.0.1";
-    port = s.server->port();
+    port = embeddedServer(HostServerList::selectedIndex)->port();
   } else if (!parseHostPort(options_.server, host, port)) {
     error = "--server wants HOST:PORT, got '" + options_.server + "'";
     return false;
@@ -332,7 +369,7 @@ bool ClientApp::setUp(std::string& error) {
     setUpReplay();
     return true;
   }
-  if (options_.server.empty() && !startEmbeddedServer(error)) return false;
+  if (options_.server.empty() && !startEmbeddedServers(error)) return false;
   if (!connect(error)) return false;
   // Before the login: its messages are the first of the recording.
   if (!options_.record.empty() && !startRecording(error)) return false;
@@ -467,11 +504,11 @@ void ClientApp::pumpEvents() {
         int y = e.type == SDL_MOUSEMOTION ? e.motion.y : e.button.y;
         s.sdl->toLogical(x, y);
         if (e.type == SDL_MOUSEBUTTONDOWN)
-          HostCanvas::onPointerPressed(x, y);
+          s.entry->pointerPressed(x, y);
         else if (e.type == SDL_MOUSEBUTTONUP)
-          HostCanvas::onPointerReleased(x, y);
+          s.entry->pointerReleased(x, y);
         else
-          HostCanvas::onPointerMoved(x, y);
+          s.entry->pointerMoved(x, y);
         break;
       }
       case SDL_FINGERDOWN:
@@ -481,15 +518,15 @@ void ClientApp::pumpEvents() {
         int x = 0, y = 0;
         s.sdl->touchToLogical(e.tfinger.x, e.tfinger.y, x, y);
         if (e.type == SDL_FINGERDOWN)
-          HostCanvas::onPointerPressed(x, y);
+          s.entry->pointerPressed(x, y);
         else if (e.type == SDL_FINGERUP)
-          HostCanvas::onPointerReleased(x, y);
+          s.entry->pointerReleased(x, y);
         else
-          HostCanvas::onPointerMoved(x, y);
+          s.entry->pointerMoved(x, y);
         break;
       }
       case SDL_MOUSEWHEEL:
-        HostCanvas::onWheel(e.wheel.y);
+        s.entry->wheel(e.wheel.y);
         break;
       case SDL_KEYDOWN:
         if (e.key.keysym.sym == SDLK_ESCAPE && HostChatField::instance().isShown) {
@@ -527,12 +564,12 @@ void ClientApp::frame() {
   if (s.virtualClock)
     s.virtualClock->set(s.clockOverrideMs >= 0 ? s.clockOverrideMs : s.clockStartMs + s.framesRun * 1000 / 60);
   if (s.recorder.isOpen()) s.recorder.frameStarting(s.virtualClock == nullptr, HostClock::nowMillis());
-  if (s.server && s.virtualClock) s.serverClockMs = s.virtualClock->nowMillis();
+  if (!s.servers.empty() && s.virtualClock) s.serverClockMs = s.virtualClock->nowMillis();
   pumpEvents();
   // The engine's view of the primary button: held while the pointer is down.
   PlatformInput::primaryButtonHeld = HostCanvas::pointerDown;
   if (!s.replay) s.connection->update();
-  if (s.server && s.virtualClock) {
+  if (!s.servers.empty() && s.virtualClock) {
     // The embedded server runs on its own threads: give it a moment of real time in headless runs so
     // a reply can arrive before the next frame without making the run's frames depend on it.
     for (int i = 0; i < 50 && HostDispatcher::pendingCount() == 0 && s.connection->isConnected() &&
@@ -541,8 +578,8 @@ void ClientApp::frame() {
       SDL_Delay(1);
   }
   s.overlay.noteFrame(HostClock::nowMillis(), s.sdl->lastFrameDrawCalls());
-  HostCanvas::frame(*s.g);
-  if (s.overlay.shown) {
+  s.entry->frame(*s.g);
+  if (s.overlay.shown && HostEntry::runsGame()) {
     // Above everything the canvas painted, in screen coordinates.
     s.g->translate(-s.g->translateX(), -s.g->translateY());
     s.g->setClip(0, 0, HostCanvas::width, HostCanvas::height);
@@ -619,8 +656,8 @@ bool ClientApp::inject(int8_t cmd, const std::vector<uint8_t>& payload, std::str
     error = "not logged in yet";
     return false;
   }
-  if (s.server) {
-    s.server->deliver(me->charId, ServerOut{cmd, payload});
+  if (GameServer* server = s.playing()) {
+    server->deliver(me->charId, ServerOut{cmd, payload});
   } else {
     // A remote dev server started with --dev-control sends it back on request.
     static constexpr char digits[] = "0123456789abcdef";
@@ -664,9 +701,9 @@ bool ClientApp::serverCommand(const std::string& words, std::string& error) {
     error = "not logged in yet";
     return false;
   }
-  if (s.server) {
+  if (GameServer* server = s.playing()) {
     std::string reply;
-    if (!s.server->control(words, me->charId, reply)) {
+    if (!server->control(words, me->charId, reply)) {
       error = reply;
       return false;
     }

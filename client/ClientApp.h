@@ -9,6 +9,8 @@
 
 #include "client/ScriptRunner.h"
 
+class GameServer;
+
 struct ClientOptions {
   std::string server;             // HOST:PORT; empty = start the embedded dev server on loopback
   int width = 640, height = 360;  // logical px
@@ -26,6 +28,7 @@ struct ClientOptions {
   bool fullscreen = false;
   // Given on the command line: wins over the saved settings.
   bool sizeGiven = false, zoomGiven = false, accountGiven = false;
+  bool embeddedAnyPort = false;  // the embedded servers take free ports, not the listed ones (tests)
 };
 
 class ClientApp final : public ClientDriver {
@@ -45,6 +48,9 @@ class ClientApp final : public ClientDriver {
     int imageTexturesCreated = 0;
   };
   Stats stats() const;
+  // The embedded server of a server list entry; nullptr when there is none.
+  GameServer* embeddedServer(int listIndex) const;
+  static constexpr size_t kEmbeddedServers = 2;
 
   // ClientDriver
   void frame() override;
@@ -69,7 +75,7 @@ class ClientApp final : public ClientDriver {
   bool setUp(std::string& error);
   bool setUpBackend(std::string& error);
   void setUpContent();
-  bool startEmbeddedServer(std::string& error);
+  bool startEmbeddedServers(std::string& error);
   bool startRecording(std::string& error);
   void setUpReplay();
   // The build and the options that change what a session does, for a recording's header.

@@ -9,6 +9,33 @@
 #include "host/input/HostInput.h"
 #include "host/input/HostPlatform.h"
 #include "host/net/HostDispatcher.h"
+#include "host/platform/HostEntry.h"
+
+namespace {
+
+// Scripted pointer input takes the platform's way in: through the running engine entry, which drops
+// it while another scene tab is current (drivers without an entry feed the canvas directly).
+enum class Pointer { Press, Move, Release };
+void pointer(Pointer kind, int x, int y) {
+  if (HostEntry* entry = HostEntry::current) {
+    if (kind == Pointer::Press) entry->pointerPressed(x, y);
+    if (kind == Pointer::Move) entry->pointerMoved(x, y);
+    if (kind == Pointer::Release) entry->pointerReleased(x, y);
+    return;
+  }
+  if (kind == Pointer::Press) HostCanvas::onPointerPressed(x, y);
+  if (kind == Pointer::Move) HostCanvas::onPointerMoved(x, y);
+  if (kind == Pointer::Release) HostCanvas::onPointerReleased(x, y);
+}
+
+void wheel(int steps) {
+  if (HostEntry* entry = HostEntry::current)
+    entry->wheel(steps);
+  else
+    HostCanvas::onWheel(steps);
+}
+
+}  // namespace
 
 ScriptRunner::ScriptRunner(ClientDriver& driver) : driver_(driver), dispatched_(256, 0) {
   previousObserver_ = HostHooks::table().messageDispatched;
@@ -59,25 +86,25 @@ std::optional<ScriptError> ScriptRunner::run(const Script& script) {
         for (int i = 0; i < c.a; ++i) frame();
         break;
       case ScriptCommand::Tap:
-        HostCanvas::onPointerPressed(c.a, c.b);
+        pointer(Pointer::Press, c.a, c.b);
         frame();
-        HostCanvas::onPointerReleased(c.a, c.b);
+        pointer(Pointer::Release, c.a, c.b);
         frame();
         break;
       case ScriptCommand::Down:
-        HostCanvas::onPointerPressed(c.a, c.b);
+        pointer(Pointer::Press, c.a, c.b);
         frame();
         break;
       case ScriptCommand::Move:
-        HostCanvas::onPointerMoved(c.a, c.b);
+        pointer(Pointer::Move, c.a, c.b);
         frame();
         break;
       case ScriptCommand::Up:
-        HostCanvas::onPointerReleased(c.a, c.b);
+        pointer(Pointer::Release, c.a, c.b);
         frame();
         break;
       case ScriptCommand::Wheel:
-        HostCanvas::onWheel(c.a);
+        wheel(c.a);
         frame();
         break;
       case ScriptCommand::Key: {

@@ -89,8 +89,8 @@ struct HostHooks {
   // [SECTION] Input
   // The input loop, every key event: a platform key identifier to a client key code (0 = no key).
   std::function<int(int platformKey)> mapKey;
-  // Every client key code pressed while the game screen has the input; true = taken. Areas chain
-  // with what was installed before them.
+  // Every client key code pressed while the game screen has the input (no dialog, and no hub view
+  // took the last frame's input); true = taken. Areas chain with what was installed before them.
   std::function<bool(int code)> gameKey;
   // The HUD's screenshot button of a touch device (the client's F12); none: no button.
   std::function<void()> takeScreenshot;

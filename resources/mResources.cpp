@@ -38,6 +38,8 @@ std::string mResources::hostText(HostTextId id) {
       return selectServer2;
     case HostTextId::SERVER:
       return server;
+    case HostTextId::MENU:
+      return MENU;
   }
   return {};
 }

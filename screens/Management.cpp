@@ -5,9 +5,9 @@
 #include "host/util/HostLog.h"
 
 // The build passes both settings (TORVANE_SERVER_LIST, TORVANE_WEB_LINK); these defaults name the local
-// development game server.
+// development game servers.
 #ifndef TORVANE_SERVER_LIST
-#define TORVANE_SERVER_LIST "Torvane:127.0.0.1:14445:0,0,0"
+#define TORVANE_SERVER_LIST "Torvane:127.0.0.1:14445:0,Torvane 2:127.0.0.1:14447:0,0,0"
 #endif
 #ifndef TORVANE_WEB_LINK
 #define TORVANE_WEB_LINK "http://127.0.0.1:14446"

@@ -2,6 +2,7 @@
 #include "screens/ServerScr.h"
 
 #include "host/draw/HostGraphics.h"
+#include "host/game/HostGameMessages.h"
 #include "host/game/HostGameScreen.h"
 #include "host/game/HostServerList.h"
 #include "host/game/HostTileMap.h"
@@ -13,6 +14,8 @@
 
 namespace {
 constexpr int ACT_GLOBAL = 97, ACT_VIETNAM = 98, ACT_SELECTED = 99;
+// The yes/no of a change of server during play; the parameter of the yes is the chosen host-list index.
+constexpr int ACT_CHANGE_YES = 95, ACT_CHANGE_NO = 96;
 }  // namespace
 
 ServerScr::ServerScr() {
@@ -127,7 +130,21 @@ void ServerScr::select() {
   if (HostCanvas::serverListScreen) HostCanvas::serverListScreen->switchToMe();
 }
 
-void ServerScr::perform(int idAction, int) {
+// During play (the chooser was opened from the game screen) the player is asked before the current
+// server is left; picking the server played on goes back to the game.
+bool ServerScr::confirmChange(int index) {
+  if (!HostGameMessages::loggedIn || !HostGameScreen::instance) return false;
+  if (index == HostServerList::selectedIndex) {
+    HostGameScreen::instance->switchToMe();
+    return true;
+  }
+  auto yes = std::make_shared<HostCommand>(mResources::YES, this, ACT_CHANGE_YES, index);
+  auto no = std::make_shared<HostCommand>(mResources::NO, this, ACT_CHANGE_NO);
+  HostCanvas::showYesNoDialog(mResources::confirmChangeServer, std::move(yes), std::move(no));
+  return true;
+}
+
+void ServerScr::perform(int idAction, int p) {
   switch (idAction) {
     case ACT_VIETNAM:
       fill(true);
@@ -135,12 +152,23 @@ void ServerScr::perform(int idAction, int) {
     case ACT_GLOBAL:
       fill(false);
       return;
+    case ACT_CHANGE_NO:
+      HostCanvas::closeDialog();
+      return;
+    case ACT_CHANGE_YES:
+      HostCanvas::closeDialog();
+      HostSession::clearSendingMessages();
+      HostServerList::choose(p);
+      select();
+      return;
     case ACT_SELECTED:
+      if (confirmChange(mainSelect)) return;
       HostSession::clearSendingMessages();
       HostServerList::choose(mainSelect);
       select();
       return;
     default:
+      if (confirmChange(idAction - icmd)) return;
       HostSession::clearSendingMessages();
       HostServerList::choose(idAction - icmd);
       select();

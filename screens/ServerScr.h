@@ -36,4 +36,5 @@ class ServerScr : public HostScreen, public HostActionListener {
   void sort();
   void fill(bool vietnamese);
   void select();
+  bool confirmChange(int index);  // true when the choice waits for the player or goes back to the game
 };

@@ -13,8 +13,10 @@
 #include "host/game/HostTileMap.h"
 #include "host/input/HostCanvas.h"
 #include "host/ui/HostChat.h"
+#include "host/ui/HostGameMenu.h"
 #include "host/ui/HostPanel.h"
 #include "host/ui/HostPopupFrame.h"
+#include "host/ui/HostTexts.h"
 
 namespace {
 
@@ -24,10 +26,17 @@ constexpr HostRect kHpTrack{45, 14, 94, 7}, kMpTrack{45, 27, 94, 6};
 constexpr int kNameX = 46, kNameY = 1;
 constexpr int kAutoW = 64, kAutoH = 20;  // mainimage/auto_menu.svg
 constexpr int kChatW = 44, kChatH = 22, kMargin = 4;
+constexpr int kMenuW = 60;
 const char* const kChatCaption = "Chat";
 constexpr int kAttackW = 56, kAttackH = 30;  // big enough for a thumb
 const char* const kAttackCaption = "Đánh";
 const char* const kShotCaption = "Chụp";
+
+// Looked up once: the text table is loaded before the game screen first paints.
+const std::string& menuCaption() {
+  static const std::string caption = HostTexts::get(HostTextId::MENU);
+  return caption;
+}
 
 bool tapped(const HostRect& r) {
   return HostCanvas::pointerJustReleased && HostCanvas::pointerClick && HostCanvas::isPointerHeldIn(r.x, r.y, r.w, r.h);
@@ -49,6 +58,8 @@ HostGameHud::Layout HostGameHud::layout() {
   // A touch device has no F12: the client's screenshot gets a button.
   l.hasShot = HostCanvas::isTouch && HostHooks::table().takeScreenshot;
   if (l.hasShot) l.shot = {l.chat.x + l.chat.w + kMargin, l.chat.y, kChatW, kChatH};
+  const HostRect& beside = l.hasShot ? l.shot : l.chat;
+  l.menu = {beside.x + beside.w + kMargin, l.chat.y, kMenuW, kChatH};
   l.mapLineX = HostCanvas::width - 6, l.mapLineY = 4;
   return l;
 }
@@ -111,6 +122,10 @@ bool HostGameHud::updateKey() {
     HostHooks::table().takeScreenshot();
     return true;
   }
+  if (tapped(l.menu) || HostCanvas::keyPressed[HostKey::SLOT_LEFT_SOFT]) {
+    HostGameMenu::open();
+    return true;
+  }
   // The status panel shows, it does not act; a tap on it is not a walk.
   if (tapped(l.status)) {
     HostCanvas::pointerJustReleased = false;
@@ -166,4 +181,8 @@ void HostGameHud::paint(HostGraphics& g) {
     HostPopupFrame::paint(g, l.shot.x, l.shot.y, l.shot.w, l.shot.h, shotDown ? 0xF5D76E : 0xE8C468, false);
     HostFont::boldDark.drawString(g, kShotCaption, l.shot.x + l.shot.w / 2, l.shot.y + l.shot.h / 2 - 5, 2);
   }
+
+  down = HostCanvas::pointerDown && HostCanvas::isPointerHeldIn(l.menu.x, l.menu.y, l.menu.w, l.menu.h);
+  HostPopupFrame::paint(g, l.menu.x, l.menu.y, l.menu.w, l.menu.h, down ? 0xF5D76E : 0xE8C468, false);
+  HostFont::boldDark.drawString(g, menuCaption(), l.menu.x + l.menu.w / 2, l.menu.y + l.menu.h / 2 - 5, 2);
 }

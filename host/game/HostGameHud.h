@@ -15,7 +15,7 @@ class HostGameHud {
 
   // Where the HUD's parts are, from the loaded images (the art's sizes when they are missing).
   struct Layout {
-    HostRect status, autoMenu, chat;
+    HostRect status, autoMenu, chat, menu;
     HostRect attack;        // the attack button, shown on touch
     HostRect shot;          // the screenshot button beside the chat button; empty unless touch offers it
     bool hasShot = false;
@@ -26,8 +26,9 @@ class HostGameHud {
   static Layout layout();
 
   static void paint(HostGraphics& g);
-  // Taps on the automation tab, the chat button, the attack and screenshot buttons (touch) and the
-  // status panel, the chat key and the fire key (an attack, HostCombat::attackNearest): true when taken.
+  // Taps on the automation tab, the chat and menu buttons, the attack and screenshot buttons (touch)
+  // and the status panel, the chat key, the left soft key (the menu) and the fire key (an attack,
+  // HostCombat::attackNearest): true when taken.
   static bool updateKey();
   // Opens the chat field for the game screen with the host's captions.
   static void openChat();

@@ -57,6 +57,11 @@ class HostServerList {
     builtInList = std::move(list);
     webLink = std::move(link);
   }
+  // The server at index listens on another port than the list names (a dev server that found the
+  // listed port taken): connecting to it goes there from now on. An index outside the list is ignored.
+  static void moveServer(int index, int port) {
+    if (index >= 0 && index < static_cast<int>(ports.size())) ports[static_cast<size_t>(index)] = port;
+  }
   // Makes index the chosen server (selectServer then acts on it).
   static void choose(int index) { selectedIndex = index; }
   static bool hasSelection() { return selectedIndex >= 0 && selectedIndex < static_cast<int>(names.size()); }

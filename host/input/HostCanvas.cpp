@@ -13,6 +13,7 @@
 #include "host/net/HostDispatcher.h"
 #include "host/platform/HostSettingsStore.h"
 #include "host/ui/HostChat.h"
+#include "host/ui/HostGameMenu.h"
 #include "host/ui/HostInfo.h"
 #include "host/ui/HostPanel.h"
 #include "host/ui/HostScreen.h"
@@ -114,7 +115,9 @@ void HostCanvas::pressKey(int code) {
   // Desktop builds scroll lists with their own slots for the arrow keys.
   if (HostPlatform::isDesktop && code == HostKey::CODE_UP) setSlot(HostKey::SLOT_DESKTOP_UP, true);
   if (HostPlatform::isDesktop && code == HostKey::CODE_DOWN) setSlot(HostKey::SLOT_DESKTOP_DOWN, true);
-  if (HostHooks::table().gameKey && currentScreen == HostGameScreen::instance && currentScreen && !currentDialog)
+  // An open hub view takes all input (it took the last frame's), its keys too.
+  if (HostHooks::table().gameKey && currentScreen == HostGameScreen::instance && currentScreen && !currentDialog &&
+      !inputTakenByHub)
     HostHooks::table().gameKey(code);
 }
 
@@ -251,9 +254,11 @@ void HostCanvas::frame(HostGraphics& g) {
 }
 
 void HostCanvas::update() {
+  HostInfo::update();
   if (currentDialog) currentDialog->update();
   bool panelShown = panel && panel->isShown();
   if (!currentDialog && panelShown) panel->update();
+  if (!currentDialog && !panelShown && menuShown) HostGameMenu::update();
   panelShown = panel && panel->isShown();
   bool notice = HostChatPopup::serverNotice != nullptr;
 
@@ -277,6 +282,7 @@ void HostCanvas::paint(HostGraphics& g) {
   if (HostHooks::table().paintOverlay) HostHooks::table().paintOverlay(g);
   if (auto popup = HostGameScreen::yesNoPopup; popup && currentScreen == HostGameScreen::instance) popup->paint(g);
   if (panel) panel->paint(g);
+  HostGameMenu::paint(g);
   HostInfo::paint(g);
   if (currentDialog) currentDialog->paint(g);
 }

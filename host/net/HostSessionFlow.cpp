@@ -100,6 +100,9 @@ void HostSessionFlow::onSelectServer() {
   port_ = static_cast<uint16_t>(HostServerList::ports[i]);
   HostServerListScreen::gI().status = HostTexts::get(HostTextId::CONNECTING);
   refused_ = false;
+  // Closing is the logout: the player is in play again only once the new server has sent the player.
+  HostGameMessages::loggedIn = false;
+  HostGameMessages::loginError.clear();
   connection_.close();
   connection_.connect(host_, port_);
 }

@@ -52,6 +52,12 @@ bool HostEntry::pointerReleased(int x, int y) {
   return true;
 }
 
+bool HostEntry::wheel(int steps) {
+  if (!active_ || !runsGame()) return false;
+  HostCanvas::onWheel(steps);
+  return true;
+}
+
 bool HostEntry::runsGame() {
   const auto& isGameTab = HostHooks::table().isGameTab;
   return !isGameTab || isGameTab();

@@ -22,6 +22,7 @@ class HostEntry {
   bool pointerPressed(int x, int y);
   bool pointerMoved(int x, int y);
   bool pointerReleased(int x, int y);
+  bool wheel(int steps);
 
   static inline HostEntry* current = nullptr;  // the running entry; set by the first constructor
 

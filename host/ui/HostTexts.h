@@ -8,7 +8,8 @@
 #include "host/HostHooks.h"
 
 enum class HostTextId {
-  OK, CANCEL, YES, NO, CLOSE, PLEASEWAIT, LOST_CONNECTION, CONNECTING, SELECT, ACCEPT, LOGIN, SELECT_SERVER, SERVER
+  OK, CANCEL, YES, NO, CLOSE, PLEASEWAIT, LOST_CONNECTION, CONNECTING, SELECT, ACCEPT, LOGIN, SELECT_SERVER, SERVER,
+  MENU
 };
 
 class HostTexts {
@@ -35,6 +36,7 @@ public:
       case HostTextId::LOGIN: return "Đăng nhập";
       case HostTextId::SELECT_SERVER: return "Chọn máy chủ";
       case HostTextId::SERVER: return "Máy chủ";
+      case HostTextId::MENU: return "Danh mục";
     }
     return {};
   }

@@ -85,15 +85,20 @@ TEST(MapTravel, RefusedOrUnansweredMapChangesGiveUpAfterAFewTriesAndSayWhy) {
     world.load(1);
     world.holdChanges = true;
     HostMapTravel::startRunToMap(3);
+    // Info lines leave after a few seconds, sooner than the steps' time-out: whether the reason was
+    // shown is read as the lines come.
+    bool noWayShown = false;
     for (int i = 0; i < 10 && AutoXmap::IsXmapRunning; ++i) {
       world.run(2);
       if (refusedText) HostInfo::addTopInfo("Bạn cần đứng ở cổng để chuyển bản đồ");
+      noWayShown = noWayShown || infoShown(HostMapTravel::kNoWayText);
       host.clock.advance(HostMapTravel::kMapChangeTimeoutMs);
     }
     world.run(2);
+    noWayShown = noWayShown || infoShown(HostMapTravel::kNoWayText);
     EXPECT_FALSE(AutoXmap::IsXmapRunning) << refusedText;
     EXPECT_EQ(host.countSent(HostCmd::CHANGE_MAP), HostMapTravel::kMaxFailedChanges) << refusedText;
-    EXPECT_TRUE(infoShown(HostMapTravel::kNoWayText)) << refusedText;
+    EXPECT_TRUE(noWayShown) << refusedText;
     EXPECT_EQ(HostTileMap::mapID, 1);
     // A later journey starts with its own count.
     world.holdChanges = false;

@@ -323,13 +323,19 @@ TEST_F(GoBackTest, FromDeathToTheRecordedMapZoneAndSpot) {
 TEST_F(GoBackTest, ATripWhoseJourneyGivesUpEndsWithTheJourneysReason) {
   PickMob::IsAutoPickItems = false;
   world.holdChanges = true;
+  // Info lines leave after a few seconds: the reason is read as it comes.
+  bool told = false;
+  auto previous = HostHooks::table().topInfoFilter;
+  HostHooks::table().topInfoFilter = [&told, previous](const std::string& t) {
+    told = told || t == HostMapTravel::kNoWayText;
+    if (previous) previous(t);
+  };
   dieAndGoBack();
   runFor(60'000);
+  HostHooks::table().topInfoFilter = previous;
   EXPECT_FALSE(HostTaskRunner::isRunning(HostMobHunter::kGoBackTask));
   EXPECT_FALSE(HostMapTravel::flags.isXmapRunning);
   EXPECT_EQ(HostTileMap::mapID, 22);
-  bool told = false;
-  for (const auto& t : HostInfo::topInfos) told = told || t == HostMapTravel::kNoWayText;
   EXPECT_TRUE(told);
   EXPECT_EQ(host.countSent(HostCmd::CHANGE_MAP), HostMapTravel::kMaxFailedChanges);
 }

@@ -24,9 +24,9 @@
 #include <vector>
 
 #include "client/ClientApp.h"
+#include "host/game/HostGameMessages.h"
 #include "features/TorvaneFeatures.h"
 #include "host/game/HostCharacter.h"
-#include "host/game/HostGameMessages.h"
 #include "host/game/HostGameScreen.h"
 #include "host/game/HostTileMap.h"
 #include "host/input/HostCanvas.h"
@@ -42,9 +42,8 @@
 #include "screens/ServerScr.h"
 #include "screens/TransportScr.h"
 #include "tests/e2e/ServerPlaySupport.h"
-#include "tests/support/Bytes.h"
-#include "tests/support/ContentNames.h"
 #include "tests/support/FaultProxy.h"
+#include "tests/support/ContentNames.h"
 
 namespace {
 
@@ -106,6 +105,19 @@ const std::vector<std::string>& texts() {
   };
   return t;
 }
+
+// Big-endian payload builder for the injected messages.
+struct Bytes {
+  std::vector<uint8_t> v;
+  Bytes& u8(int x) { return v.push_back(static_cast<uint8_t>(x)), *this; }
+  Bytes& s16(int x) { return u8(x >> 8).u8(x); }
+  Bytes& s32(int32_t x) { return s16(x >> 16).s16(x); }
+  Bytes& str(const std::string& s) {
+    s16(static_cast<int>(s.size()));
+    v.insert(v.end(), s.begin(), s.end());
+    return *this;
+  }
+};
 
 class Monkey {
  public:
@@ -268,9 +280,9 @@ class Monkey {
         b.u8(200).u8(1).u8(2);  // counts far beyond the bytes
         break;
     }
-    if (chance(25) && b.data.size() > 2) b.data.resize(static_cast<size_t>(pick(static_cast<int>(b.data.size()))));
+    if (chance(25) && b.v.size() > 2) b.v.resize(static_cast<size_t>(pick(static_cast<int>(b.v.size()))));
     std::string error;
-    if (app_.inject(cmd, b.data, error)) ++injected;
+    if (app_.inject(cmd, b.v, error)) ++injected;
   }
 
   void note() {
@@ -479,8 +491,8 @@ TEST(MonkeyProxy, CutsEveryTwentySecondsNeverCrashAndEachResyncShowsTheServersSt
     }
     wasInGame = now;
   }
-  std::cout << frames << " frames, " << proxy.cuts() << " cuts, " << proxy.connections() << " connections, " << resyncs
-            << " resyncs, " << monkey.injected << " messages injected\n";
+  std::cout << frames << " frames, " << proxy.cuts() << " cuts, " << proxy.connections() << " connections, "
+            << resyncs << " resyncs, " << monkey.injected << " messages injected\n";
   EXPECT_GE(proxy.cuts(), minutes);
   EXPECT_GE(resyncs, 1);
   for (const auto& d : differences) ADD_FAILURE() << d;

@@ -24,8 +24,8 @@ TEST(ScreenHooks, StartUpAndTheHostsEntriesReachTheScreens) {
   ScreenHooks::install(HostHooks::table());
   HostServerList::start();
   EXPECT_TRUE(HostCanvas::resourcesLoaded);
-  EXPECT_EQ(HostServerList::names, (std::vector<std::string>{"Torvane"}));
-  EXPECT_EQ(HostServerList::ports, (std::vector<int>{14445}));
+  EXPECT_EQ(HostServerList::names, (std::vector<std::string>{"Torvane", "Torvane 2"}));
+  EXPECT_EQ(HostServerList::ports, (std::vector<int>{14445, 14447}));
 
   ASSERT_NE(dynamic_cast<MsgDlg*>(HostCanvas::messageDialog), nullptr);
   HostCanvas::showWaitDialog(mResources::LOADING);

@@ -35,15 +35,21 @@ struct TextHooks {
 
 }  // namespace
 
-TEST(Management, BuiltInListNamesTheLocalDevServer) {
-  EXPECT_EQ(Management::IpServer, "Torvane:127.0.0.1:14445:0,0,0");
+TEST(Management, BuiltInListNamesTheTwoLocalDevServers) {
+  EXPECT_EQ(Management::IpServer, "Torvane:127.0.0.1:14445:0,Torvane 2:127.0.0.1:14447:0,0,0");
   EXPECT_FALSE(Management::LinkWeb.empty());
   HostServerListData d = HostServerList::parse(Management::IpServer);
-  ASSERT_EQ(d.servers.size(), 1u);
-  EXPECT_EQ(d.servers[0].name, "Torvane");
-  EXPECT_EQ(d.servers[0].address, "127.0.0.1");
-  EXPECT_EQ(d.servers[0].port, 14445);
-  EXPECT_EQ(d.servers[0].language, 0);
+  ASSERT_EQ(d.servers.size(), 2u);
+  const struct {
+    const char* name;
+    int port;
+  } expected[] = {{"Torvane", 14445}, {"Torvane 2", 14447}};
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(d.servers[i].name, expected[i].name);
+    EXPECT_EQ(d.servers[i].address, "127.0.0.1");
+    EXPECT_EQ(d.servers[i].port, expected[i].port);
+    EXPECT_EQ(d.servers[i].language, 0) << "both on the VIỆT NAM list";
+  }
   EXPECT_EQ(d.textLanguage, 0);
   EXPECT_EQ(d.defaultServer, 0);
 }

@@ -407,3 +407,18 @@ TEST_F(Socket, AClientOverTheLimitIsToldTheServerIsFullAndTheOthersStay) {
   first.send(HostMessage(HostCmd::NEWS));
   EXPECT_TRUE(first.waitFor(HostCmd::NEWS));
 }
+
+// A timer handler already due when stop() cancels the timers used to arm itself again, so the threads
+// never ran out of work and stop() never returned. Timers every millisecond make that moment common.
+TEST(ServerStop, StopWhileTimersAreDueAlwaysReturns) {
+  ServerOptions o = testOptions();
+  o.combatStepMs = 1;
+  o.bossIntervalMs = 1;
+  for (int i = 0; i < 200; ++i) {
+    GameServer server(content(), o);
+    std::string error;
+    ASSERT_TRUE(server.start(error)) << error;
+    server.stop();
+    EXPECT_EQ(server.threadCount(), 0);
+  }
+}
