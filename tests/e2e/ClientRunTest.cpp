@@ -175,8 +175,18 @@ TEST(ClientRun, DemoTourShowsEveryViewAndTakesItsScreenshots) {
   }
   EXPECT_TRUE(popup) << "the item popup's quantity line";
   EXPECT_FALSE(emptyNews) << "the dev server has articles";
-  for (const char* shot : {"1-game", "2-grid", "3-welfare", "4-item-popup", "5-news", "6-auto-menu"})
+  for (const char* shot :
+       {"1-game", "2-grid", "3-welfare", "4-item-popup", "5-news", "6-auto-menu", "7-hunt", "8-hunt-later"})
     EXPECT_TRUE(fs::exists(r.dir / "shots" / (std::string(shot) + ".png"))) << shot;
+  // The hunt: attacks, monsters that died, a bean eaten.
+  auto count = [&](const char* ev, int cmd) {
+    int n = 0;
+    for (const auto& e : r.of(ev)) n += e["cmd"] == cmd;
+    return n;
+  };
+  EXPECT_GT(count("send", -60), 3) << log(r);
+  EXPECT_GT(count("recv", -64), 0) << "monsters died";
+  EXPECT_GT(count("send", -43), 0) << "a bean was eaten";
 }
 
 TEST(ClientRun, BadScriptLineStopsWithItsNumber) {
