@@ -124,6 +124,9 @@ struct HostHooks {
   // The server list: loads the text table in a language, and tells the loaded language.
   std::function<void(int8_t language)> loadLanguage;
   std::function<int8_t()> currentLanguage;
+  // The login screen's tip number n (counting on for ever; the layer cycles its tips), shown in the
+  // please-wait of the login; empty = no tip.
+  std::function<std::string(int n)> loginTip;
 
   // [SECTION] Drawing
   // Every small image by id (the layer's cache); empty = the host draws it from its own images.

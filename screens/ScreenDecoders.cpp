@@ -18,6 +18,7 @@ void ScreenDecoders::onTransport(HostMessage& msg) {
   HostReader& r = msg.reader();
   int16_t maxTime = r.readShort();
   int8_t type = r.readByte();
+  HostCanvas::endPleaseWait();  // the map change that led here
   TransportScr::gI().start(maxTime, type);
 }
 

@@ -43,6 +43,11 @@ void ScreenHooks::install(HostHooks& hooks) {
   HostServerList::useBuiltInList(Management::IpServer, Management::LinkWeb);
   hooks.loadLanguage = mResources::loadLanguague;
   hooks.currentLanguage = [] { return mResources::language; };
+  hooks.loginTip = [](int n) -> std::string {
+    const auto& tips = mResources::tips;
+    if (!tips || tips->empty() || n < 0) return {};
+    return (*tips)[static_cast<size_t>(n) % tips->size()];
+  };
 
   hooks.isGameTab = [] { return Management::tab == TabType::Tab1; };
   hooks.resetTab = [] { Management::tab = TabType::Tab1; };
@@ -66,6 +71,7 @@ void ScreenHooks::uninstall(HostHooks& hooks) {
   hooks.hostText = nullptr;
   hooks.loadLanguage = nullptr;
   hooks.currentLanguage = nullptr;
+  hooks.loginTip = nullptr;
   hooks.isGameTab = nullptr;
   hooks.resetTab = nullptr;
   HostDispatcher::unregisterHandler(ScreenDecoders::CMD_TRANSPORT);

@@ -208,6 +208,7 @@ void HostGameMessages::onMapInfo(HostMessage& msg) {
   HostDispatcher::loadCurrentMap(0);
   HostCharacter::isLoadingMap = false;
   HostRequests::instance().finishLoadMap();
+  HostCanvas::endPleaseWait();  // the login's or the map change's
   if (onMapEntered) onMapEntered();
 }
 

@@ -119,6 +119,8 @@ bool HostPlayerControl::requestMapChange() {
     HostRequests::instance().getMapOffline();
   else
     HostRequests::instance().requestChangeMap();
+  // The next map or a transport start ends the wait; a refused change leaves it to its time-out.
+  HostCanvas::showPleaseWait();
   return true;
 }
 

@@ -201,24 +201,44 @@ void HostCanvas::useImageLoader(HostImageLoader* loader) {
 
 // [SECTION] Dialogs
 void HostCanvas::showOkDialog(const std::string& text) {
+  pleaseWait_ = false;
   auto ok = std::make_shared<HostCommand>(HostTexts::get(HostTextId::OK), &gActions, CanvasActions::CLOSE);
   theDialog().setInfo(text, nullptr, std::move(ok), nullptr);
   currentDialog = &theDialog();
 }
 
 void HostCanvas::showYesNoDialog(const std::string& text, HostCommandPtr yes, HostCommandPtr no) {
+  pleaseWait_ = false;
   theDialog().setInfo(text, std::move(yes), nullptr, std::move(no));
   theDialog().show();
 }
 
 void HostCanvas::showWaitDialog(const std::string& text) {
+  pleaseWait_ = false;
   auto cancel = std::make_shared<HostCommand>(HostTexts::get(HostTextId::CANCEL), &gActions, CanvasActions::CLOSE);
   theDialog().setInfo(text, nullptr, std::move(cancel), nullptr);
   currentDialog = &theDialog();
   theDialog().isWait = true;
 }
 
-void HostCanvas::closeDialog() { currentDialog = nullptr; }
+void HostCanvas::closeDialog() {
+  currentDialog = nullptr;
+  pleaseWait_ = false;
+}
+
+void HostCanvas::showPleaseWait() {
+  theDialog().pleasewait();
+  pleaseWait_ = true;
+}
+
+void HostCanvas::endPleaseWait() {
+  if (pleaseWaitShown()) closeDialog();
+  pleaseWait_ = false;
+}
+
+bool HostCanvas::pleaseWaitShown() {
+  return pleaseWait_ && messageDialog && currentDialog == static_cast<HostDialog*>(messageDialog);
+}
 
 void HostCanvas::forgetDialog(HostDialog* d) {
   if (!d) return;

@@ -91,6 +91,13 @@ public:
   static void showYesNoDialog(const std::string& text, HostCommandPtr yes, HostCommandPtr no);
   static void showWaitDialog(const std::string& text);
   static void closeDialog();
+  // A wait of the host (the login, a map loading) in the message dialog's please-wait, which closes
+  // itself after its time-out when nothing ends the wait first.
+  static void showPleaseWait();
+  // What the host waited for has come: the please-wait closes, unless another dialog took its place.
+  static void endPleaseWait();
+  // The host's please-wait is the current dialog.
+  static bool pleaseWaitShown();
   // Makes d the current dialog (it takes the input and is painted last).
   static void openDialog(HostDialog* d) { currentDialog = d; }
   // The dialog that OK, wait and yes/no dialogs are shown in (nullptr: the host's fallback).
@@ -117,4 +124,5 @@ public:
 private:
   static void followPointer(int x, int y);  // a move's effect, also the first step of a release
   static inline int pressStartX_ = 0, pressStartY_ = 0;   // where the current press began
+  static inline bool pleaseWait_ = false;  // the message dialog shows the host's please-wait; set by showPleaseWait
 };

@@ -76,6 +76,7 @@ void HostSessionFlow::onConnected() {
   HostSplashScreen::gI().status = HostTexts::get(HostTextId::PLEASEWAIT);
   HostGameMessages::loginError.clear();
   HostGameMessages::sendLogin(account_, password_);
+  HostCanvas::showPleaseWait();
 }
 
 // A lost connection is told to the player, who is taken back to the server list; the connection

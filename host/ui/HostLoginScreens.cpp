@@ -8,6 +8,7 @@
 #include "host/input/HostCanvas.h"
 #include "host/ui/HostPopupFrame.h"
 #include "host/ui/HostTexts.h"
+#include "host/util/HostClock.h"
 
 namespace {
 
@@ -19,7 +20,27 @@ void paintTitle(HostGraphics& g) {
   HostFont::boldLarge.drawString(g, "TORVANE", HostCanvas::halfWidth, y + 14, 2);
 }
 
+// The next tip in the login's please-wait, once kTipMs has passed (setInfo keeps its time-out).
+void updateLoginTip() {
+  static int64_t nextTipAtMs = 0;
+  static int nextTip = 0;
+  if (!HostCanvas::pleaseWaitShown()) {
+    nextTipAtMs = 0;
+    return;
+  }
+  const int64_t now = HostClock::nowMillis();
+  if (nextTipAtMs == 0) nextTipAtMs = now + kTipMs;
+  if (now < nextTipAtMs) return;
+  nextTipAtMs = now + kTipMs;
+  const auto& tip = HostHooks::table().loginTip;
+  if (!tip) return;
+  if (std::string text = tip(nextTip++); !text.empty()) HostCanvas::messageDialog->setInfo(text);
+}
+
 }  // namespace
+
+void HostSplashScreen::update() { updateLoginTip(); }
+void HostServerListScreen::update() { updateLoginTip(); }
 
 HostSplashScreen& HostSplashScreen::gI() {
   static HostSplashScreen s;

@@ -221,9 +221,12 @@ TEST(Exits, UpInAnExitAsksForTheMapChange) {
     ASSERT_EQ(changes, 1);
     EXPECT_EQ(host.connection.sent.back().cmd, c.cmd);
     EXPECT_FALSE(PC::airborne);
+    // The player waits for the map in the please-wait.
+    EXPECT_TRUE(HostCanvas::pleaseWaitShown());
     // Pressed again at once: one request is enough.
     host.key(HostKey::CODE_UP);
     EXPECT_EQ(host.count(c.cmd), 1);
+    HostCanvas::endPleaseWait();  // this test's world never sends the map
   }
 }
 

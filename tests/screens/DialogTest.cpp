@@ -2,9 +2,12 @@
 // please-wait time-out and its cancellation, and the silent automatic login.
 #include <gtest/gtest.h>
 
+#include "host/HostHooks.h"
 #include "host/ui/HostChat.h"
+#include "host/ui/HostLoginScreens.h"
 #include "resources/mResources.h"
 #include "screens/MsgDlg.h"
+#include "screens/ScreenHooks.h"
 #include "tests/support/TestHost.h"
 
 namespace {
@@ -160,4 +163,50 @@ TEST(MsgDlg, NothingIsDrawnDuringAnAutomaticLogin) {
   HostLoginScreen::continuingLogin = false;
   host.frame();
   EXPECT_NE(host.backend.findText("Đăng nhập"), nullptr);
+}
+
+// The host's waits: the please-wait of the login shows the login screen's tips one after another and
+// closes itself after 5 s when the login never answers; a wait that ends closes it at once, but not a
+// dialog that took its place.
+TEST(HostPleaseWait, LoginWaitShowsTipsInTurnAndTimesOut) {
+  TestHost host;
+  ScreenHooks::install(HostHooks::table());
+  mResources::loadLanguague(0);
+  auto* dlg = dynamic_cast<MsgDlg*>(HostCanvas::messageDialog);
+  ASSERT_NE(dlg, nullptr);
+  HostSplashScreen::gI().switchToMe();
+  HostCanvas::showPleaseWait();
+  host.frame();
+  ASSERT_TRUE(HostCanvas::pleaseWaitShown());
+  EXPECT_NE(host.backend.findText(mResources::PLEASEWAIT), nullptr);
+  const std::vector<std::string>& tips = *mResources::tips;
+  auto showing = [&](const std::string& tip) {
+    std::string text;
+    for (const auto& line : dlg->info) text += (text.empty() ? "" : " ") + line;
+    return text == tip;
+  };
+  for (size_t i = 0; i < 2; ++i) {
+    host.clock.advance(kTipMs);
+    host.frame();
+    EXPECT_TRUE(showing(tips[i])) << i;
+  }
+  // 4 s in: still open; past 5 s: closed by its own time-out, tips or not.
+  host.clock.advance(900);
+  host.frame();
+  EXPECT_TRUE(HostCanvas::pleaseWaitShown());
+  host.clock.advance(200);
+  host.frame();
+  EXPECT_EQ(HostCanvas::currentDialog, nullptr);
+  EXPECT_FALSE(HostCanvas::pleaseWaitShown());
+
+  // An answer ends the wait before its time; a dialog opened over the wait stays.
+  HostCanvas::showPleaseWait();
+  host.frame();
+  HostCanvas::endPleaseWait();
+  EXPECT_EQ(HostCanvas::currentDialog, nullptr);
+  HostCanvas::showPleaseWait();
+  HostCanvas::showOkDialog("Tài khoản hoặc mật khẩu không đúng");
+  HostCanvas::endPleaseWait();
+  EXPECT_NE(HostCanvas::currentDialog, nullptr);
+  ScreenHooks::uninstall(HostHooks::table());
 }
