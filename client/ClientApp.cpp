@@ -108,6 +108,10 @@ struct ClientApp::Impl {
     HostSettingsStore::saveIfChanged();
     ClientSettings::uninstall();
     HostToolkitSettings::uninstall();
+    session.reset();
+    // The layer and the host's decoders go too, so a later client in this process installs afresh.
+    Wiring::uninstall();
+    HostDispatcher::unregisterAll();
     HostSession::connection = nullptr;
     HostHooks::table().requestSent = nullptr;
     HostHooks::table().messageDispatched = nullptr;
