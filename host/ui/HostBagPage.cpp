@@ -90,17 +90,13 @@ void HostBagPage::run(Command c) {
       HostRequests::instance().useItem(0, 1, slot, -1);
       break;
     case AUTO_USE:
-      if (onAutoUse)
-        onAutoUse(item);
-      else if (HostHooks::table().autoUseItem)
+      if (HostHooks::table().autoUseItem)
         HostHooks::table().autoUseItem(*item);
       else
         HostLog::warn("bag: no auto-use handler installed");
       break;
     case AUTO_BUY:
-      if (onAutoBuy)
-        onAutoBuy(item);
-      else if (HostHooks::table().autoBuyItem)
+      if (HostHooks::table().autoBuyItem)
         HostHooks::table().autoBuyItem(*item);
       else
         HostLog::warn("bag: no auto-buy handler installed");

@@ -37,9 +37,6 @@ class HostBagPage {
   static void run(Command c);
   static void closeMenu();
 
-  // "Auto Sử Dụng" and "Auto Mua" of an item; the autoUseItem / autoBuyItem hooks when empty.
-  static inline std::function<void(const HostItemPtr&)> onAutoUse;
-  static inline std::function<void(const HostItemPtr&)> onAutoBuy;
 
   static inline std::string title = "Hành trang";  // the page's title
   static inline HostPanelPages::List list;         // the rows' scroll and focus

@@ -26,9 +26,7 @@ void updateMapTrans(HostPanel& panel) {
   int rows = static_cast<int>(panel.mapNames.size());
   int chosen = P::updateList(P::mapTrans, l, rows);
   if (chosen < 0) return;
-  if (P::onMapTransSelect)
-    P::onMapTransSelect(chosen);
-  else if (HostHooks::table().selectMapTrans)
+  if (HostHooks::table().selectMapTrans)
     HostHooks::table().selectMapTrans(chosen);
   else
     HostLog::warn("map-transport choice: no handler installed");

@@ -55,8 +55,6 @@ class HostPanelPages {
   // The map-transport page: the server's list, or the travel engine's destinations.
   static HostPanelView& mapTransView();
   static const std::string& mapTransTitle();
-  // A choice on the map-transport page (entry index); HostHooks selectMapTrans when empty.
-  static inline std::function<void(int index)> onMapTransSelect;
   static inline List mapTrans;                          // the map-transport list's state
   static inline const HostImage* background = nullptr;  // /mainimage/panel_bg.png, loaded on first paint
 };

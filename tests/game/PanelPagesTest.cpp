@@ -82,9 +82,9 @@ TEST(BagPage, ListsTheFilledSlotsWithImagesNamesAndQuantities) {
 
 TEST(BagPage, TheItemsCommandsUseItOrHandItToTheAutomation) {
   PanelHost host;
-  HostItemPtr used, bought;
-  HostBagPage::onAutoUse = [&](const HostItemPtr& p) { used = p; };
-  HostBagPage::onAutoBuy = [&](const HostItemPtr& p) { bought = p; };
+  const HostItem *used = nullptr, *bought = nullptr;
+  HostHooks::table().autoUseItem = [&](const HostItem& it) { used = &it; };
+  HostHooks::table().autoBuyItem = [&](const HostItem& it) { bought = &it; };
   host.open(HostPanel::Page::Main);
 
   host.tap(60, PanelHost::bagRowY(1));  // "Mũ Sắt", bag slot 3
@@ -99,14 +99,14 @@ TEST(BagPage, TheItemsCommandsUseItOrHandItToTheAutomation) {
 
   host.tap(60, PanelHost::bagRowY(0));
   host.tap(PanelHost::kMenuX, PanelHost::commandY(0, HostBagPage::AUTO_USE));
-  EXPECT_EQ(used, GameHost::me().bag[1]);
+  EXPECT_EQ(used, GameHost::me().bag[1].get());
   host.tap(60, PanelHost::bagRowY(1));
   host.tap(PanelHost::kMenuX, PanelHost::commandY(1, HostBagPage::AUTO_BUY));
-  EXPECT_EQ(bought, GameHost::me().bag[3]);
+  EXPECT_EQ(bought, GameHost::me().bag[3].get());
   EXPECT_EQ(host.count(HostCmd::ITEM_USE), 1);
 }
 
-TEST(BagPage, WithoutItsOwnHooksTheHostHooksGetTheItem) {
+TEST(BagPage, TheAutoUseHookGetsTheTappedItemsTemplate) {
   PanelHost host;
   int usedTemplate = -1;
   HostHooks::table().autoUseItem = [&](const HostItem& it) { usedTemplate = it.template_->id; };
@@ -171,7 +171,7 @@ TEST(BagPage, KeysChooseARowAndACommand) {
 TEST(MapTransPage, ATapCallsTheHookWithTheIndexAndCloses) {
   PanelHost host;
   std::vector<int> chosen;
-  HostPanelPages::onMapTransSelect = [&](int i) { chosen.push_back(i); };
+  HostHooks::table().selectMapTrans = [&](int i) { chosen.push_back(i); };
   host.panel.mapNames = {"Làng Lá Phong", "Đồi Cỏ Xanh", "Rừng Sương Mù"};
   host.open(HostPanel::Page::MapTrans);
   EXPECT_NE(host.backend.findText("Rừng Sương Mù"), nullptr);
@@ -179,21 +179,18 @@ TEST(MapTransPage, ATapCallsTheHookWithTheIndexAndCloses) {
   EXPECT_EQ(chosen, std::vector<int>{2});
   EXPECT_FALSE(host.panel.isShown());
 
-  // Without the page's hook the host's hook gets it; a tap below the last entry chooses nothing.
-  HostPanelPages::onMapTransSelect = nullptr;
-  int viaHost = -1;
-  HostHooks::table().selectMapTrans = [&](int i) { viaHost = i; };
+  // A tap below the last entry chooses nothing.
   host.open(HostPanel::Page::MapTrans);
   host.tap(60, kListY + 5 * HostPanelPages::kRowH + 10);
-  EXPECT_EQ(viaHost, -1);
+  EXPECT_EQ(chosen, std::vector<int>{2});
   host.tap(60, kListY + 10);
-  EXPECT_EQ(viaHost, 0);
+  EXPECT_EQ(chosen, (std::vector<int>{2, 0}));
 }
 
 TEST(MapTransPage, ALongListScrollsAndDrawsOnlyWhatIsInView) {
   PanelHost host;
   int chosen = -1;
-  HostPanelPages::onMapTransSelect = [&](int i) { chosen = i; };
+  HostHooks::table().selectMapTrans = [&](int i) { chosen = i; };
   for (int i = 0; i < 30; ++i) host.panel.mapNames.push_back("Nơi " + std::to_string(i));
   host.open(HostPanel::Page::MapTrans);
   EXPECT_NE(host.backend.findText("Nơi 0"), nullptr);
