@@ -83,6 +83,9 @@ struct HostHooks {
   std::function<void(HostGraphics&)> toolkitPaint;
   std::function<void(HostGraphics&)> captchaPaint;
   std::function<void(HostGraphics&)> gameScreenPaintEnd;
+  // Whether the player is past the tutorial (empty = always): the HUD's automation tab is shown and
+  // answers taps only then.
+  std::function<bool()> tutorialDone;
   // Makes the layer's invitation popup for HostGameScreen::startYesNoPopup (none: no popup).
   std::function<std::shared_ptr<HostYesNoPopup>()> makeYesNoPopup;
 

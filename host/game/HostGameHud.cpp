@@ -38,6 +38,12 @@ const std::string& menuCaption() {
   return caption;
 }
 
+// The automation tab is offered only past the tutorial, as the hub's button is.
+bool autoTabShown() {
+  const auto& done = HostHooks::table().tutorialDone;
+  return !done || done();
+}
+
 bool tapped(const HostRect& r) {
   return HostCanvas::pointerJustReleased && HostCanvas::pointerClick && HostCanvas::isPointerHeldIn(r.x, r.y, r.w, r.h);
 }
@@ -104,7 +110,7 @@ bool HostGameHud::updateKey() {
     HostCombat::attackNearest();
     return true;
   }
-  if (tapped(l.autoMenu)) {
+  if (autoTabShown() && tapped(l.autoMenu)) {
     HostCanvas::clearAllPointerEvents();
     if (HostPanel* p = HostCanvas::panel) {
       p->setTypeAutoMenu();
@@ -156,7 +162,9 @@ void HostGameHud::paint(HostGraphics& g) {
     HostFont::boldWhite.drawString(g, me->name, l.nameX, l.nameY, 0);
   }
 
-  if (const HostImage* autoMenu = HostGameScreen::autoMenuImage) {
+  if (!autoTabShown()) {
+    // The tab appears once the tutorial is done.
+  } else if (const HostImage* autoMenu = HostGameScreen::autoMenuImage) {
     g.drawImage(autoMenu, l.autoMenu.x, l.autoMenu.y, HostAnchor::TOP_LEFT);
   } else {
     HostPopupFrame::paint(g, l.autoMenu.x + 2, l.autoMenu.y, l.autoMenu.w - 4, l.autoMenu.h - 2, 0x2E4A78, false);

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "host/game/HostCharacter.h"
+#include "host/game/HostGameHud.h"
 #include "host/input/HostPlatform.h"
 #include "host/ui/HostChat.h"
 #include "host/ui/HostInfo.h"
@@ -380,4 +381,25 @@ TEST_F(HubCoreMissingImages, GridWithoutImagesCollapsesToTheCentreAndStillWorks)
   EXPECT_EQ(TF::view, TF::VIEW_GRID) << "outside the 28 px square";
   host.key(HostKey::CODE_RIGHT_SOFT);
   EXPECT_EQ(TF::view, TF::VIEW_NONE);
+}
+
+// The host's automation tab used to show during the tutorial while the hub's button stayed hidden.
+TEST_F(HubCore, TutorialHidesTheHubsButtonAndTheHostsAutomationTabUntilItIsDone) {
+  const HostGameHud::Layout l = HostGameHud::layout();
+  // The tab's left end: the hub's button covers its right part.
+  const int tabX = l.autoMenu.x + 4, tabY = l.autoMenu.y + l.autoMenu.h / 2;
+  auto tabDrawn = [&] { return host.backend.findImage("/mainimage/auto_menu.png") || host.backend.findText("AUTO"); };
+  HostCharacter::me()->mainTask = HostTask{1};
+  host.frame();
+  EXPECT_FALSE(menuButtonDrawn(host.backend));
+  EXPECT_FALSE(tabDrawn());
+  host.tap(tabX, tabY);
+  EXPECT_FALSE(host.panel.isShown()) << "a tap where the tab would be is not the tab's";
+
+  HostCharacter::me()->mainTask = HostTask{2};
+  host.frame();
+  EXPECT_TRUE(menuButtonDrawn(host.backend));
+  EXPECT_TRUE(tabDrawn());
+  host.tap(tabX, tabY);
+  EXPECT_TRUE(host.panel.isShown());
 }
