@@ -15,6 +15,7 @@
 #include "features/TorvaneFeatures.h"
 #include "host/HostHooks.h"
 #include "host/game/HostCharacter.h"
+#include "host/game/HostClan.h"
 #include "host/game/HostGameScreen.h"
 #include "host/game/HostServerList.h"
 #include "host/game/HostTileMap.h"
@@ -255,7 +256,7 @@ void setupClan(BenchHost& h) {
   static bool installed = false;
   if (!installed) ClanPanelPage::install(h.panel);
   installed = true;
-  ClanMessage::myRole = 0;
+  HostClan::role = HostClan::kLeader;
   ClanMessage::vMessage.clear();
   const int64_t nowSeconds = h.clock.nowMillis() / 1000;
   const auto& names = ContentNames::kCharacters;

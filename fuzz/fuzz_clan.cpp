@@ -9,6 +9,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "host/draw/HostGraphics.h"
 #include "host/draw/RecordingBackend.h"
+#include "host/game/HostClan.h"
 #include "host/net/HostDispatcher.h"
 #include "host/text/HostText.h"
 #include "host/ui/HostPanel.h"
@@ -31,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzPanel().scrollWidth = 60 + in.u8();
   auto payload = in.rest();
 
-  ClanMessage::myRole = (control & 1) ? 0 : -1;
+  HostClan::role = (control & 1) ? HostClan::kLeader : HostClan::kNoRole;
   ClanMessage::vMessage.removeAllElements();
   ClanPanelPage::scroll.offset = 0;
   // A board from before: ids 1.., every third a fully served bean request that the next add prunes.

@@ -44,8 +44,6 @@ class ClanMessage : public HostActionListener {
   int elapsedSeconds() const { return timeAgo; }
 
   static inline HostVector<ClanMessagePtr> vMessage;  // the board, newest first; filled by addMessage
-  // The player's own clan role (0 answers join requests); -1 outside a clan. Set by the host's clan info.
-  static inline int myRole = -1;
 
  private:
   void buildLines();

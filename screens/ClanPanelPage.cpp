@@ -5,6 +5,7 @@
 #include "host/draw/HostFont.h"
 #include "host/draw/HostGraphics.h"
 #include "host/input/HostCanvas.h"
+#include "host/ui/HostChat.h"
 #include "host/ui/HostPanelView.h"
 #include "host/ui/HostPopupFrame.h"
 #include "resources/mResources.h"
@@ -17,6 +18,20 @@ constexpr HostScrollList::Rules kScroll = {.drag = HostScrollList::Drag::PastTap
                                            .wheelStep = ClanPanelPage::kTextRow,
                                            .keyStep = ClanPanelPage::kTextRow,
                                            .halfOpen = true};
+
+// The chat field's listener while it takes a clan line.
+class ClanChatListener : public HostChatListener {
+ public:
+  void onChatFromMe(const std::string& text, const std::string&) override {
+    if (!text.empty() && ClanPanelPage::onChat) ClanPanelPage::onChat(text);
+  }
+  void onCancelChat() override {}
+};
+
+ClanChatListener& chatListener() {
+  static ClanChatListener l;
+  return l;
+}
 
 int contentHeight() {
   int h = 0;
@@ -43,6 +58,11 @@ void ClanPanelPage::update() {
   scroll.update(l.list(), contentHeight(), kScroll);
 
   if (!(HostCanvas::pointerJustReleased && HostCanvas::pointerClick)) return;
+  if (HostCanvas::isPointerHeldIn(l.chat())) {
+    HostCanvas::clearAllPointerEvents();
+    openChat();
+    return;
+  }
   int y = kListTop - scroll.offset;
   for (int i = 0; i < ClanMessage::vMessage.size(); ++i) {
     ClanMessagePtr m = ClanMessage::vMessage.elementAt(i);
@@ -62,7 +82,11 @@ void ClanPanelPage::update() {
 void ClanPanelPage::paint(HostGraphics& g) {
   const Layout l = layout();
   g.fillRect(0, 0, l.panelW, HostCanvas::height, 0x1E1A14, 0.92f);
-  HostFont::boldYellow.drawString(g, mResources::chat_clan, l.panelW / 2, Layout::kTitleY, 2);
+  const HostRect chat = l.chat();
+  // The title is centred in the room the chat button leaves.
+  HostFont::boldYellow.drawString(g, mResources::chat_clan, chat.x / 2, Layout::kTitleY, 2);
+  HostPopupFrame::paint(g, chat.x, chat.y, chat.w, chat.h, 0xE8C468, false);
+  HostFont::boldDark.drawString(g, mResources::CHAT, chat.x + chat.w / 2, chat.y + chat.h / 2 - 5, 2);
   HostClipScope clip(g, l.list());
   int y = kListTop - scroll.offset;
   int i = 0;
@@ -80,6 +104,13 @@ void ClanPanelPage::paint(HostGraphics& g) {
     y += h;
     ++i;
   }
+}
+
+void ClanPanelPage::openChat() {
+  HostChatField& f = HostChatField::instance();
+  f.strChat = mResources::chat_clan;
+  f.setInputType(HostChatField::ANY);
+  f.startChat(&chatListener(), "");
 }
 
 HostPanelView& ClanPanelPage::view() {

@@ -3,6 +3,7 @@
 
 #include "host/draw/HostFont.h"
 #include "host/game/HostCharacter.h"
+#include "host/game/HostClan.h"
 #include "host/input/HostCanvas.h"
 #include "host/net/HostDispatcher.h"
 #include "host/ui/HostPanel.h"
@@ -50,7 +51,7 @@ ClanMessagePtr ScreenDecoders::readClanMessage(HostReader& r, bool& upToTop) {
       if ((!me || cm->playerId != me->charId) && cm->recieve < cm->maxCap) cm->option = {mResources::donate};
       break;
     case ClanMessage::TYPE_JOIN:
-      if (ClanMessage::myRole == 0) cm->option = {mResources::CANCEL, mResources::receive};
+      if (HostClan::role == HostClan::kLeader) cm->option = {mResources::CANCEL, mResources::receive};
       break;
     default:
       break;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "host/HostHooks.h"
+#include "host/game/HostClan.h"
 #include "host/game/HostServerList.h"
 #include "host/input/HostCanvas.h"
 #include "host/net/HostDispatcher.h"
@@ -54,10 +55,20 @@ void ScreenHooks::install(HostHooks& hooks) {
 
   ScreenDecoders::registerHandlers();
   if (HostCanvas::panel) ClanPanelPage::install(*HostCanvas::panel);
+  // A bean request's one option gives; a join request's are "Hủy" then "Nhận".
+  ClanPanelPage::onOption = [](const ClanMessage& m, int option) {
+    if (m.type == ClanMessage::TYPE_BEANS)
+      HostClan::giveBean(m.id);
+    else if (m.type == ClanMessage::TYPE_JOIN)
+      HostClan::answerJoin(m.id, option == 1);
+  };
+  ClanPanelPage::onChat = HostClan::sendChat;
 }
 
 void ScreenHooks::uninstall(HostHooks& hooks) {
   if (HostCanvas::panel) HostCanvas::panel->registerPage(ClanPanelPage::kPage, nullptr);
+  ClanPanelPage::onOption = nullptr;
+  ClanPanelPage::onChat = nullptr;
   HostCanvas::forgetDialog(gDialog.get());
   gDialog.reset();
   hooks.makeYesNoPopup = nullptr;

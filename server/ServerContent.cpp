@@ -405,6 +405,7 @@ void readAccounts(const json& doc, ServerContent& c) {
     if (m == c.maps.end()) throw ContentError(wc + ": unknown map " + std::to_string(p.map));
     p.x = integer(ch, "x", wc, 0, m->second.pixelWidth() - 1, m->second.spawnX);
     p.y = integer(ch, "y", wc, 0, m->second.pixelHeight() - 1, m->second.spawnY);
+    p.clanRole = integer(ch, "clanRole", wc, -1, 2, -1);
     p.bagSize = integer(ch, "bagSize", wc, 1, kMaxCount, 20);
     p.bag.assign(static_cast<size_t>(p.bagSize), std::nullopt);
     const json& bag = array(ch, "bag", wc, kMaxCount, false);
@@ -462,6 +463,23 @@ void readBots(const json& doc, ServerContent& c) {
   }
 }
 
+void readClan(const json& doc, ServerContent& c) {
+  if (doc.is_null()) return;
+  const std::string w = "clan.json";
+  c.clan.name = text(doc, "name", w);
+  const json& list = array(doc, "members", w, 1000, false);
+  for (size_t i = 0; i < list.size(); ++i) {
+    std::string wm = w + " members[" + std::to_string(i) + "]";
+    const json& e = object(list[i], wm);
+    ServerClan::Member m;
+    m.playerId = integer(e, "playerId", wm, 1, INT32_MAX);
+    m.name = text(e, "name", wm);
+    if (m.name.empty()) throw ContentError(wm + ": empty name");
+    m.role = integer(e, "role", wm, 0, 2, 2);
+    c.clan.members.push_back(std::move(m));
+  }
+}
+
 std::optional<std::string> readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
@@ -486,6 +504,7 @@ std::optional<ServerContent> ServerContent::fromTexts(const std::map<std::string
     readEffects(parse(files, "effects.json", false), c);
     readSkills(parse(files, "skills.json", false), c);
     readBots(parse(files, "players.json", false), c);
+    readClan(parse(files, "clan.json", false), c);
     try {
       readItemNames(parse(files, "items.json", false), c);
     } catch (const ContentError& e) {
@@ -503,7 +522,7 @@ std::optional<ServerContent> ServerContent::fromTexts(const std::map<std::string
 std::optional<ServerContent> ServerContent::load(const std::string& dir, std::string& error) {
   std::map<std::string, std::string> files;
   for (const char* name : {"maps.json", "monsters.json", "welfare.json", "news.json", "accounts.json", "effects.json",
-                           "items.json", "skills.json", "players.json"}) {
+                           "items.json", "skills.json", "players.json", "clan.json"}) {
     if (auto text = readFile(dir + "/" + name))
       files[name] = std::move(*text);
     else

@@ -147,6 +147,18 @@ struct ServerBot {
   std::string clan;                        // its clan's name; empty: none
 };
 
+// The one clan of the world (clan.json): its name, and the members who have no account here, whose
+// names the dev control's board postings use.
+struct ServerClan {
+  struct Member {
+    int playerId = 0;
+    std::string name;
+    int role = 2;  // 0 leader (answers join requests), 1 deputy, 2 member
+  };
+  std::string name;
+  std::vector<Member> members;
+};
+
 struct ServerItemEffect {
   int templateId = 0;
   int hpPercent = 0;  // of the maximum, restored on use
@@ -173,6 +185,7 @@ struct ServerCharacter {
   int64_t treeGrownAtMs = 0;  // when treeBeans was counted; the tree grows from there
   int capsuleReturnMap = -1;  // the map a capsule last left from; -1 none
   int64_t exp = 0;            // experience gathered towards the next level
+  int clanRole = -1;          // in the world's clan: 0 leader, 1 deputy, 2 member; -1 not a member
 };
 
 struct ServerAccount {
@@ -199,7 +212,8 @@ struct ServerContent {
   int treeGrowSeconds = 60;  // per bean
   // Fights (skills.json, monsters.json): the skills in file order, the experience each level needs.
   std::vector<ServerSkill> skills;
-  std::vector<ServerBot> bots;  // players.json "players"
+  std::vector<ServerBot> bots;                  // players.json "players"
+  ServerClan clan;                              // clan.json
   std::vector<int64_t> expToNext;               // [level - 1]: experience from that level to the next; the last repeats
   int hpPerLevel = 0, mpPerLevel = 0;           // maximum HP and MP a level adds
   int superHpTimes = 10, superDamageTimes = 3;  // a map's super spawn of an ordinary template

@@ -332,6 +332,14 @@ ServerOut ServerMessages::clanMessage(const ServerClanMessage& m) {
   return o;
 }
 
+ServerOut ServerMessages::clanInfo(const std::string& clanName, int role) {
+  ServerOut o{HostCmd::CLAN_INFO, {}};
+  HostWriter w(o.payload);
+  w.writeUTF(role < 0 ? std::string() : clanName);
+  w.writeByte(std::clamp(role, -1, 2));
+  return o;
+}
+
 ServerOut ServerMessages::clanHistory(const std::vector<ServerClanMessage>& newestFirst) {
   ServerOut o{HostCmd::CLAN_MESSAGE, {}};
   HostWriter w(o.payload);

@@ -76,6 +76,8 @@ ServerOut mapTransList(const std::vector<std::string>& entries);
 // -51 kind 0 (one new message).
 ServerOut clanMessage(const ServerClanMessage& m);
 // -51 kind 1: the board, newest first (at most 32767 entries).
+// The player's clan and role in it (-1 and an empty name: none).
+ServerOut clanInfo(const std::string& clanName, int role);
 ServerOut clanHistory(const std::vector<ServerClanMessage>& newestFirst);
 // Captcha steps: 0 shows the creature with the picture at picturePath, 1 its attack, 2 solved.
 ServerOut captcha(int step, const std::string& picturePath);

@@ -116,7 +116,8 @@ json ServerSave::toJson(const ServerCharacter& c) {
           {"treeBeans", c.treeBeans},
           {"treeGrownAtMs", c.treeGrownAtMs},
           {"capsuleReturnMap", c.capsuleReturnMap},
-          {"exp", c.exp}};
+          {"exp", c.exp},
+          {"clanRole", c.clanRole}};
 }
 
 void ServerSave::fromJson(const json& j, ServerCharacter& c) {
@@ -143,6 +144,7 @@ void ServerSave::fromJson(const json& j, ServerCharacter& c) {
   if (j.contains("treeBeans")) n.treeBeans = std::clamp(whole<int>(j.at("treeBeans")), 0, 255);
   if (j.contains("treeGrownAtMs")) n.treeGrownAtMs = whole<int64_t>(j.at("treeGrownAtMs"));
   if (j.contains("capsuleReturnMap")) n.capsuleReturnMap = whole<int>(j.at("capsuleReturnMap"));
+  if (j.contains("clanRole")) n.clanRole = std::clamp(whole<int>(j.at("clanRole")), -1, 2);
   if (j.contains("exp")) n.exp = std::max<int64_t>(0, whole<int64_t>(j.at("exp")));
   if (n.level < 1 || n.level > 1000 || n.bagSize < 1 || n.bagSize > 255 || n.hpMax < 1 || n.mpMax < 1 || n.gem < 0 ||
       n.gemLocked < 0 || n.coin < 0)

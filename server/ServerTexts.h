@@ -49,6 +49,16 @@ inline constexpr const char* TARGET_GONE = "Mục tiêu không còn nữa";
 inline constexpr const char* TARGET_TOO_FAR = "Mục tiêu ở quá xa";
 inline constexpr const char* LEVEL_UP = "Bạn đã lên cấp ";  // + the new level
 inline constexpr const char* CONTROL_REFUSED = "Lệnh điều khiển không được phép";
+inline constexpr const char* NOT_IN_CLAN = "Bạn chưa vào bang";
+inline constexpr const char* CLAN_NO_MESSAGE = "Tin nhắn bang không còn nữa";
+inline constexpr const char* CLAN_NOT_LEADER = "Chỉ bang chủ mới duyệt được xin vào";
+inline constexpr const char* CLAN_OWN_REQUEST = "Bạn không thể tự cho mình đậu";
+inline constexpr const char* CLAN_BEANS_FULL = "Yêu cầu này đã nhận đủ đậu";
+inline constexpr const char* CLAN_NO_BEAN = "Bạn không có đậu để cho";
+inline constexpr const char* CLAN_BEAN_GIVEN = "Bạn đã cho 1 hạt đậu";
+inline constexpr const char* CLAN_JOINED = " đã vào bang";           // after the name
+inline constexpr const char* CLAN_REFUSED = " bị từ chối vào bang";  // after the name
+inline constexpr const char* CLAN_ALREADY = "Người này đã ở trong một bang";
 // Boss announcements: a five-character lead-in, then the boss and its place.
 inline constexpr const char* BOSS_LEAD = "BOSS ";
 inline constexpr const char* BOSS_APPEARED = " vừa xuất hiện tại ";

@@ -110,7 +110,8 @@ std::optional<ServerWorld::Entry> ServerWorld::enter(const std::string& account)
     e.reply.self.push_back(ServerMessages::playerInfo(c));
     e.reply.self.push_back(mapInfoFor(c));
     if (content_.treeBeanItem >= 0) e.reply.self.push_back(treeStateFor(c));
-    if (!clan_.empty()) e.reply.self.push_back(ServerMessages::clanHistory(clan_));
+    e.reply.self.push_back(clanInfoFor(c));
+    if (c.clanRole >= 0 && !clan_.empty()) e.reply.self.push_back(ServerMessages::clanHistory(clan_));
     combat_.entryMessages(c, e.reply.self);
     announceArrival(c, e.reply);
     dirty_ = true;
@@ -226,6 +227,8 @@ ServerReply ServerWorld::request(ServerCharacter& c, int8_t cmd, HostReader& r) 
     }
     case HostCmd::CLAIM:
       return claim(c, r);
+    case HostCmd::CLAN_REQUEST:
+      return clanRequest(c, r);
     case HostCmd::PLAYER_CHAT:
       return say(c, r);
     case HostCmd::FINISH_LOAD_MAP:
@@ -668,8 +671,6 @@ std::string after(const std::string& line, size_t n) {
   return line.substr(i, end - i);
 }
 
-constexpr const char* kClanMembers[] = {"Trưởng Làng", "Tiểu Mộc", "Hà My", "Bá Đạo"};
-
 }  // namespace
 
 std::string ServerWorld::nextBossLine() {
@@ -693,31 +694,6 @@ ServerReply ServerWorld::vipToAll(const std::string& line) {
   const ServerOut msg = ServerMessages::vipChat(line);
   for (int id : online_) rep.others.emplace_back(id, msg);
   return rep;
-}
-
-ServerReply ServerWorld::toClan(const ServerOut& msg) const {
-  ServerReply rep;
-  for (int id : online_) rep.others.emplace_back(id, msg);
-  return rep;
-}
-
-ServerClanMessage& ServerWorld::postClan(ServerClanMessage m) {
-  m.id = nextClanId_++;
-  m.timeSec = clock_() / 1000;
-  if (m.playerName.empty()) {
-    const size_t k = static_cast<size_t>(m.id) % std::size(kClanMembers);
-    m.playerName = kClanMembers[k];
-    m.playerId = 2000 + static_cast<int>(k);
-    m.role = static_cast<int>(k % 3);
-  }
-  clan_.insert(clan_.begin(), std::move(m));
-  if (clan_.size() > kClanKeep) clan_.pop_back();
-  return clan_.front();
-}
-
-std::vector<ServerClanMessage> ServerWorld::clanBoard() const {
-  std::lock_guard lock(mutex_);
-  return clan_;
 }
 
 // What a dev control command reads and fills.
@@ -801,7 +777,7 @@ const std::vector<ServerWorld::ControlCommand>& ServerWorld::controlCommands() {
          k.res.reply = "captcha step " + k.w[1];
          return true;
        }},
-      {"clan", "chat TEXT, history N (0-100), beans GOT ASKED or join NAME", true,
+      {"clan", "chat TEXT, history N (0-100), beans GOT ASKED, ask ASKED or join NAME", true,
        [](ControlCall& k) {
          ServerWorld& world = k.world;
          const auto& w = k.w;
@@ -824,10 +800,20 @@ const std::vector<ServerWorld::ControlCommand>& ServerWorld::controlCommands() {
            m.received = got;
            m.asked = asked;
            k.res.out = world.toClan(ServerMessages::clanMessage(world.postClan(std::move(m))));
+         } else if (w.size() == 3 && w[1] == "ask" && toInt(w[2], asked) && asked >= 1 && asked <= 127) {
+           // The sender's own bean request.
+           if (k.c->clanRole < 0) return k.refuse(ServerTexts::NOT_IN_CLAN);
+           m.type = 1;
+           m.asked = asked;
+           m.playerId = k.c->charId, m.playerName = k.c->name, m.role = k.c->clanRole;
+           k.res.out = world.toClan(ServerMessages::clanMessage(world.postClan(std::move(m))));
          } else if (w.size() >= 3 && w[1] == "join") {
            m.type = 2;
            m.playerName = after(k.words, 2);
            m.playerId = 3000 + world.nextClanId_;
+           // An account's character asking is the one a leader's "Nhận" lets in.
+           for (const auto& [id, ch] : world.byId_)
+             if (ch->name == m.playerName) m.playerId = id;
            k.res.out = world.toClan(ServerMessages::clanMessage(world.postClan(std::move(m))));
          } else {
            return false;

@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "host/net/HostReader.h"
+#include "server/PresenceMessages.h"
 #include "server/ServerCombat.h"
 #include "server/ServerContent.h"
-#include "server/PresenceMessages.h"
 #include "server/ServerMessages.h"
 #include "server/ServerReply.h"
 
@@ -88,8 +88,9 @@ class ServerWorld {
   // px the feet may be above the ground: a jump lifts them 55 (11 px/frame, 1 px/frame less each
   // frame), plus slack.
   static constexpr int kMaxRisePx = 72;
-  static constexpr int kHomeMapBase = 21;   // the home of race r is map 21 + r
-  static constexpr size_t kClanKeep = 100;  // board entries the server keeps
+  static constexpr int kHomeMapBase = 21;        // the home of race r is map 21 + r
+  static constexpr size_t kClanKeep = 100;       // board entries the server keeps
+  static constexpr size_t kClanChatBytes = 240;  // a clan chat line at most, in UTF-8 bytes
 
  private:
   // A dev control command: its name, the words that follow it, and what it does.
@@ -125,8 +126,16 @@ class ServerWorld {
   ServerReply mapSelect(ServerCharacter& c, HostReader& r);
   int treeBeansNow(const ServerCharacter& c) const;
   ServerOut treeStateFor(const ServerCharacter& c) const;
+  // The clan (ServerWorldClan.cpp). postClan puts m on the board, newest first, in the name of a
+  // member of the content when m has no writer; toClan sends msg to every member online.
   ServerClanMessage& postClan(ServerClanMessage m);
   ServerReply toClan(const ServerOut& msg) const;
+  ServerOut clanInfoFor(const ServerCharacter& c) const;
+  ServerReply clanRequest(ServerCharacter& c, HostReader& r);
+  ServerReply clanChat(ServerCharacter& c, HostReader& r);
+  ServerReply clanGiveBean(ServerCharacter& c, HostReader& r);
+  ServerReply clanAnswerJoin(ServerCharacter& c, HostReader& r);
+  ServerClanMessage* clanEntry(int id);
 
   ServerOut mapInfoFor(const ServerCharacter& c);
   void arrive(ServerCharacter& c, int toMap, int x, int y);
@@ -171,8 +180,8 @@ class ServerWorld {
   void announceArrival(const ServerCharacter& c, ServerReply& rep) const;
   ServerReply say(const ServerCharacter& c, HostReader& r);
   struct BotState {
-    Place at;               // where its presence was last told
-    size_t nextLine = 0;    // of its chat lines
+    Place at;             // where its presence was last told
+    size_t nextLine = 0;  // of its chat lines
     int64_t nextChatMs = 0;
   };
   Place botPlace(const ServerBot& b, int64_t nowMs) const;

@@ -8,6 +8,7 @@
 #include "host/draw/HostFont.h"
 #include "host/draw/HostGraphics.h"
 #include "host/game/HostCharacter.h"
+#include "host/game/HostClan.h"
 #include "host/game/HostCombat.h"
 #include "host/game/HostGameScreen.h"
 #include "host/game/HostTileMap.h"
@@ -28,6 +29,7 @@ constexpr int kAutoW = 64, kAutoH = 20;  // mainimage/auto_menu.svg
 constexpr int kChatW = 44, kChatH = 22, kMargin = 4;
 constexpr int kMenuW = 60;
 const char* const kChatCaption = "Chat";
+const char* const kClanCaption = "Bang";
 constexpr int kAttackW = 56, kAttackH = 30;  // big enough for a thumb
 const char* const kAttackCaption = "Đánh";
 const char* const kShotCaption = "Chụp";
@@ -48,6 +50,13 @@ bool tapped(const HostRect& r) {
   return HostCanvas::pointerJustReleased && HostCanvas::pointerClick && HostCanvas::isPointerHeldIn(r.x, r.y, r.w, r.h);
 }
 
+// One of the bottom row's buttons, lit while held.
+void paintButton(HostGraphics& g, const HostRect& r, const std::string& caption) {
+  bool down = HostCanvas::pointerDown && HostCanvas::isPointerHeldIn(r.x, r.y, r.w, r.h);
+  HostPopupFrame::paint(g, r.x, r.y, r.w, r.h, down ? 0xF5D76E : 0xE8C468, false);
+  HostFont::boldDark.drawString(g, caption, r.x + r.w / 2, r.y + r.h / 2 - 5, 2);
+}
+
 }  // namespace
 
 HostGameHud::Layout HostGameHud::layout() {
@@ -66,6 +75,7 @@ HostGameHud::Layout HostGameHud::layout() {
   if (l.hasShot) l.shot = {l.chat.x + l.chat.w + kMargin, l.chat.y, kChatW, kChatH};
   const HostRect& beside = l.hasShot ? l.shot : l.chat;
   l.menu = {beside.x + beside.w + kMargin, l.chat.y, kMenuW, kChatH};
+  l.clan = {l.menu.x + l.menu.w + kMargin, l.chat.y, kChatW, kChatH};
   l.mapLineX = HostCanvas::width - 6, l.mapLineY = 4;
   return l;
 }
@@ -99,6 +109,11 @@ bool HostGameHud::updateKey() {
     openChat();
     return true;
   }
+  if (HostCanvas::lastKeyCode == KEY_CLAN && !HostGameScreen::captchaMob) {
+    HostCanvas::lastKeyCode = 0;
+    HostClan::openBoard();
+    return true;
+  }
   if (HostCanvas::keyPressed[HostKey::SLOT_FIRE] && !HostGameScreen::captchaMob) {
     HostCanvas::keyPressed[HostKey::SLOT_FIRE] = false;
     HostCombat::attackNearest();
@@ -121,6 +136,11 @@ bool HostGameHud::updateKey() {
   if (tapped(l.chat)) {
     HostCanvas::clearAllPointerEvents();
     openChat();
+    return true;
+  }
+  if (tapped(l.clan)) {
+    HostCanvas::clearAllPointerEvents();
+    HostClan::openBoard();
     return true;
   }
   if (l.hasShot && tapped(l.shot)) {
@@ -174,9 +194,7 @@ void HostGameHud::paint(HostGraphics& g) {
   if (const std::string& line = mapLine(); !line.empty())
     HostFont::boldWhite.drawStringBorder(g, line, l.mapLineX, l.mapLineY, 1, HostFont::boldDark);
 
-  bool down = HostCanvas::pointerDown && HostCanvas::isPointerHeldIn(l.chat.x, l.chat.y, l.chat.w, l.chat.h);
-  HostPopupFrame::paint(g, l.chat.x, l.chat.y, l.chat.w, l.chat.h, down ? 0xF5D76E : 0xE8C468, false);
-  HostFont::boldDark.drawString(g, kChatCaption, l.chat.x + l.chat.w / 2, l.chat.y + l.chat.h / 2 - 5, 2);
+  paintButton(g, l.chat, kChatCaption);
 
   if (HostCanvas::isTouch) {
     const HostRect& a = l.attack;
@@ -184,13 +202,7 @@ void HostGameHud::paint(HostGraphics& g) {
     HostPopupFrame::paint(g, a.x, a.y, a.w, a.h, held ? 0xF08060 : 0xD8402E, false);
     HostFont::boldWhite.drawStringBorder(g, kAttackCaption, a.x + a.w / 2, a.y + a.h / 2 - 6, 2, HostFont::boldDark);
   }
-  if (l.hasShot) {
-    bool shotDown = HostCanvas::pointerDown && HostCanvas::isPointerHeldIn(l.shot.x, l.shot.y, l.shot.w, l.shot.h);
-    HostPopupFrame::paint(g, l.shot.x, l.shot.y, l.shot.w, l.shot.h, shotDown ? 0xF5D76E : 0xE8C468, false);
-    HostFont::boldDark.drawString(g, kShotCaption, l.shot.x + l.shot.w / 2, l.shot.y + l.shot.h / 2 - 5, 2);
-  }
-
-  down = HostCanvas::pointerDown && HostCanvas::isPointerHeldIn(l.menu.x, l.menu.y, l.menu.w, l.menu.h);
-  HostPopupFrame::paint(g, l.menu.x, l.menu.y, l.menu.w, l.menu.h, down ? 0xF5D76E : 0xE8C468, false);
-  HostFont::boldDark.drawString(g, menuCaption(), l.menu.x + l.menu.w / 2, l.menu.y + l.menu.h / 2 - 5, 2);
+  if (l.hasShot) paintButton(g, l.shot, kShotCaption);
+  paintButton(g, l.menu, menuCaption());
+  paintButton(g, l.clan, kClanCaption);
 }

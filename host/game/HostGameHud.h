@@ -1,6 +1,7 @@
 // HostGameHud: the game screen's heads-up display: the status panel with the player's name, health
 // and energy bars, the automation tab under it (it opens the toolkit's side panel), the map and zone
-// line, the chat button and, on touch, the attack button; and their taps, the chat and the fire key.
+// line, the chat, menu and clan buttons and, on touch, the attack button; and their taps, the chat,
+// clan and fire keys.
 #pragma once
 
 #include <string>
@@ -12,12 +13,13 @@ class HostGraphics;
 class HostGameHud {
  public:
   static constexpr int KEY_CHAT = 116;  // "t" opens the chat field
+  static constexpr int KEY_CLAN = 98;   // "b" opens the clan board
 
   // Where the HUD's parts are, from the loaded images (the art's sizes when they are missing).
   struct Layout {
-    HostRect status, autoMenu, chat, menu;
-    HostRect attack;        // the attack button, shown on touch
-    HostRect shot;          // the screenshot button beside the chat button; empty unless touch offers it
+    HostRect status, autoMenu, chat, menu, clan;
+    HostRect attack;  // the attack button, shown on touch
+    HostRect shot;    // the screenshot button beside the chat button; empty unless touch offers it
     bool hasShot = false;
     HostRect hpBar, mpBar;  // the bars' inner tracks inside the status panel
     int nameX = 0, nameY = 0;
@@ -26,9 +28,9 @@ class HostGameHud {
   static Layout layout();
 
   static void paint(HostGraphics& g);
-  // Taps on the automation tab, the chat and menu buttons, the attack and screenshot buttons (touch)
-  // and the status panel, the chat key, the left soft key (the menu) and the fire key (an attack,
-  // HostCombat::attackNearest): true when taken.
+  // Taps on the automation tab, the chat, menu and clan buttons, the attack and screenshot buttons
+  // (touch) and the status panel, the chat and clan keys, the left soft key (the menu) and the fire
+  // key (an attack, HostCombat::attackNearest): true when taken.
   static bool updateKey();
   // Opens the chat field for the game screen with the host's captions.
   static void openChat();

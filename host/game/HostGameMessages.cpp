@@ -3,6 +3,7 @@
 
 #include "host/HostHooks.h"
 #include "host/game/HostCharacter.h"
+#include "host/game/HostClan.h"
 #include "host/game/HostCombat.h"
 #include "host/game/HostGameScreen.h"
 #include "host/game/HostPlayerMessages.h"
@@ -60,6 +61,7 @@ void HostGameMessages::registerHandlers() {
   HostDispatcher::registerHandler(HostCmd::DEV_CONTROL, onDevControlReply);
   HostPlayerMessages::registerHandlers();
   HostCombat::registerHandlers();
+  HostClan::registerHandlers();
   HostDispatcher::mapLoader = [](int) { HostGameScreen::loadCamera(true, -1, -1); };
   if (!HostModTools::requestReturnHome) HostModTools::requestReturnHome = sendReturnHome;
 }

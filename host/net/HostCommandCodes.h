@@ -35,8 +35,11 @@ constexpr int8_t TRANSPORT = -105;        // to server: empty (transport now); t
 constexpr int8_t INFO = -25;          // to client: str text
 constexpr int8_t VIP_CHAT = -26;      // to client: str line (boss announcements and kills)
 constexpr int8_t CLAN_MESSAGE = -51;  // to client: s8 kind, then one message or the board's history
-constexpr int8_t CAPTCHA = -76;       // to client: s8 step: 0 show (str picture path), 1 attack, 2 solved
-constexpr int8_t MAGIC_TREE = -34;    // to server: s8 action; to client: bool upgrading, u8 beans
+constexpr int8_t CLAN_INFO = -52;     // to client: str clan name (empty: none), s8 the player's role (-1: none)
+constexpr int8_t CLAN_REQUEST =
+    -53;                         // to server: s8 action: 0 chat (str), 1 give a bean / 2 answer a join (s32 id, bool)
+constexpr int8_t CAPTCHA = -76;  // to client: s8 step: 0 show (str picture path), 1 attack, 2 solved
+constexpr int8_t MAGIC_TREE = -34;  // to server: s8 action; to client: bool upgrading, u8 beans
 
 // The feature hub.
 constexpr int8_t WELFARE = 103;  // to server: empty; to client: the welfare tabs and milestones
@@ -54,7 +57,8 @@ constexpr int8_t MONSTER_STANDS = -66;  // to client: a monster record (it stand
 constexpr int8_t MONSTER_HIT = -67;     // to client: s32 monster, s32 character, s32 damage, s32 HP left
 
 // Who else is on the map: other clients' characters and the server's own players.
-constexpr int8_t PLAYER_ENTER = -80;  // to client: s32 id, str name, s8 race, s16 level, s16 x, y, s32 HP, HP max, str clan
+constexpr int8_t PLAYER_ENTER =
+    -80;  // to client: s32 id, str name, s8 race, s16 level, s16 x, y, s32 HP, HP max, str clan
 constexpr int8_t PLAYER_MOVE = -81;   // to client: s32 id, s16 x, s16 y
 constexpr int8_t PLAYER_LEAVE = -82;  // to client: s32 id
 constexpr int8_t PLAYER_CHAT = -83;   // to server: str text (said on the map); to client: s32 id, str text

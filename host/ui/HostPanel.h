@@ -11,8 +11,9 @@ class HostPanelView;
 
 class HostPanel {
  public:
-  // Pages by id: the host's own three, and the ids the layer gives its pages (layerPage).
-  enum class Page : int { Main, AutoMenu, MapTrans };
+  // Pages by id: the host's own three, the clan board (its view is the layer's), and the ids the
+  // layer gives its other pages (layerPage).
+  enum class Page : int { Main, AutoMenu, MapTrans, Clan };
   static constexpr Page layerPage(int n) { return static_cast<Page>(kFirstLayerPage + n); }
 
   void show() { shown_ = true; }
@@ -21,6 +22,7 @@ class HostPanel {
   void setTypeMain() { page_ = Page::Main; }
   void setTypeAutoMenu() { page_ = Page::AutoMenu; }
   void setTypeMapTrans() { page_ = Page::MapTrans; }
+  void setTypeClan() { page_ = Page::Clan; }
   void setPage(Page id) { page_ = id; }
   Page page() const { return page_; }
 

@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "host/game/HostClan.h"
 #include "host/net/HostDispatcher.h"
 #include "host/net/HostWriter.h"
 #include "host/text/HostFormat.h"
@@ -148,7 +149,7 @@ TEST(ClanMessage, DecoderReadsOneMessageAndTheHistory) {
   TestHost host;
   mResources::loadLanguague(0);
   HostCharacter::me()->charId = 10;
-  ClanMessage::myRole = 0;
+  HostClan::role = HostClan::kLeader;
   ScreenDecoders::registerHandlers();
 
   HostMessage one(-51);
@@ -196,7 +197,7 @@ TEST(ClanMessage, DecoderReadsOneMessageAndTheHistory) {
   cut.writer().writeByte(0);
   dispatch(cut);
   EXPECT_EQ(ClanMessage::vMessage.size(), 5);
-  ClanMessage::myRole = -1;
+  HostClan::role = HostClan::kNoRole;
 }
 
 namespace {

@@ -170,12 +170,13 @@ TEST_F(Play, HelpListsEveryCommandWithTheUsageThatItsRefusalGives) {
   ASSERT_TRUE(help.ok);
   EXPECT_EQ(help.reply,
             "inject CMD [HEX]\nkill\nboss [TEXT]\ntransport SECONDS TYPE [MAP]\ncaptcha STEP 0, 1 or 2\n"
-            "clan chat TEXT, history N (0-100), beans GOT ASKED or join NAME\ngive TEMPLATE [QUANTITY]\nwhere\nhelp");
+            "clan chat TEXT, history N (0-100), beans GOT ASKED, ask ASKED or join NAME\ngive TEMPLATE "
+            "[QUANTITY]\nwhere\nhelp");
   const std::pair<const char*, const char*> refusals[] = {
       {"inject 300", "inject wants CMD [HEX]"},
       {"transport x 0", "transport wants SECONDS TYPE [MAP]"},
       {"captcha 3", "captcha wants STEP 0, 1 or 2"},
-      {"clan", "clan wants chat TEXT, history N (0-100), beans GOT ASKED or join NAME"},
+      {"clan", "clan wants chat TEXT, history N (0-100), beans GOT ASKED, ask ASKED or join NAME"},
       {"give 1 0", "give wants TEMPLATE [QUANTITY]"},
       {"fly", "unknown command fly (help lists the commands)"},
   };

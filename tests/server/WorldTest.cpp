@@ -32,8 +32,10 @@ TEST_F(World, EntryGivesThePlayerPastTheTutorialAndItsMap) {
   world.leave(kCharId);
   auto e = world.enter(kAccount);
   ASSERT_TRUE(e);
-  ASSERT_EQ(e->reply.self.size(), 2u);
+  // The player, its map, and its clan (none in this content).
+  ASSERT_EQ(e->reply.self.size(), 3u);
   ASSERT_EQ(e->reply.self[0].cmd, HostCmd::PLAYER_INFO);
+  EXPECT_EQ(e->reply.self[2].cmd, HostCmd::CLAN_INFO);
   Player p = decodePlayer(e->reply.self[0].payload);
   EXPECT_EQ(p.charId, kCharId);
   EXPECT_EQ(p.name, "Lãng Du");
