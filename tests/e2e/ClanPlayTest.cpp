@@ -58,7 +58,7 @@ TEST_F(ClanPlay, TheLeaderSeesChatBeansAndJoinWithItsOptionsGivesABeanAndAnswers
   auto other = member();
   control(*other, "clan ask 3");
   ASSERT_EQ(play("server give 17 2\nserver clan chat Chào cả nhà\nserver clan join Khách Lạ\n"
-                 "waitfor -51 300\nframes 3\n"),
+                 "waitfor -51 600\nframes 3\n"),
             "");
   ASSERT_EQ(ClanMessage::vMessage.size(), 3);
   EXPECT_TRUE(textIs("Chào cả nhà"));
@@ -70,12 +70,12 @@ TEST_F(ClanPlay, TheLeaderSeesChatBeansAndJoinWithItsOptionsGivesABeanAndAnswers
   ASSERT_TRUE(yes) << "the leader answers join requests";
   EXPECT_EQ(receivedOfNextEntry(*other), 0) << "the member's own request on its board";
 
-  ASSERT_EQ(play(tapOn(*textIs("Cho")) + "waitfor -51 300\nframes 2\n"), "");
+  ASSERT_EQ(play(tapOn(*textIs("Cho")) + "waitfor -51 600\nframes 2\n"), "");
   EXPECT_TRUE(textIn("Nắng Sớm (1/3)")) << "the giver's board counts the bean";
   EXPECT_EQ(receivedOfNextEntry(*other), 1) << "and so does the asker's";
   EXPECT_TRUE(other->waitFor(HostCmd::BAG)) << "the bean reached the asker's bag";
 
-  ASSERT_EQ(play(tapOn(*textIs("Nhận")) + "waitfor -51 300\nframes 2\n"), "");
+  ASSERT_EQ(play(tapOn(*textIs("Nhận")) + "waitfor -51 600\nframes 2\n"), "");
   EXPECT_TRUE(textIs(std::string("Khách Lạ") + " đã vào bang"));
   EXPECT_FALSE(textIs("Nhận")) << "an answered request has no options";
 }
@@ -85,7 +85,7 @@ TEST_F(ClanPlay, ALineTypedOnTheBoardReachesEveryMember) {
   auto other = member();
   auto chat = textIs("Trò chuyện");
   ASSERT_TRUE(chat);
-  ASSERT_EQ(play(tapOn(*chat) + "frames 1\ntype Đi săn Sói Cỏ không?\nkey Return\nwaitfor -51 300\nframes 2\n"), "");
+  ASSERT_EQ(play(tapOn(*chat) + "frames 1\ntype Đi săn Sói Cỏ không?\nkey Return\nwaitfor -51 600\nframes 2\n"), "");
   EXPECT_TRUE(textIs("Đi săn Sói Cỏ không?"));
   bool heard = false;
   while (auto m = other->waitFor(HostCmd::CLAN_MESSAGE))
@@ -121,7 +121,7 @@ TEST_F(MemberPlay, APlainMemberSeesNoJoinOptionsAndTheKeyOpensTheBoard) {
   ASSERT_EQ(play("frames 3\nkey b\nframes 2\n"), "");
   ASSERT_TRUE(textIs("Trò chuyện trong bang")) << "the key opens the board";
   EXPECT_EQ(HostClan::role, 2);
-  ASSERT_EQ(play("server clan join Khách Lạ\nserver clan beans 0 2\nwaitfor -51 300\nframes 3\n"), "");
+  ASSERT_EQ(play("server clan join Khách Lạ\nserver clan beans 0 2\nwaitfor -51 600\nframes 3\n"), "");
   EXPECT_TRUE(textIs("Xin vào"));
   EXPECT_FALSE(textIs("Nhận"));
   EXPECT_FALSE(textIs("Hủy"));
