@@ -8,6 +8,7 @@
 #include "host/game/HostClan.h"
 #include "host/net/HostCommandCodes.h"
 #include "host/net/HostReader.h"
+#include "host/ui/HostChat.h"
 #include "screens/ClanMessage.h"
 #include "tests/server/ServerTestSupport.h"
 
@@ -85,7 +86,11 @@ TEST_F(ClanPlay, ALineTypedOnTheBoardReachesEveryMember) {
   auto other = member();
   auto chat = textIs("Trò chuyện");
   ASSERT_TRUE(chat);
-  ASSERT_EQ(play(tapOn(*chat) + "frames 1\ntype Đi săn Sói Cỏ không?\nkey Return\nwaitfor -51 600\nframes 2\n"), "");
+  ASSERT_EQ(play(tapOn(*chat) + "frames 1\n"), "");
+  ASSERT_TRUE(HostChatField::instance().isShown) << "the board's chat button opens the chat field";
+  ASSERT_EQ(play("type Đi săn Sói Cỏ không?\nframes 1\n"), "");
+  EXPECT_EQ(HostChatField::instance().text, "Đi săn Sói Cỏ không?");
+  ASSERT_EQ(play("key Return\nwaitfor -51 600\nframes 2\n"), "");
   EXPECT_TRUE(textIs("Đi săn Sói Cỏ không?"));
   bool heard = false;
   while (auto m = other->waitFor(HostCmd::CLAN_MESSAGE))
