@@ -459,6 +459,17 @@ void readBots(const json& doc, ServerContent& c) {
     }
     b.chatSeconds = integer(e, "chatSeconds", w, 1, 3600, 20);
     b.clan = text(e, "clan", w, "");
+    const json& invites = array(e, "invites", w, 16, false);
+    for (size_t k = 0; k < invites.size(); ++k) {
+      std::string wi = w + ".invites[" + std::to_string(k) + "]";
+      const json& iv = object(invites[k], wi);
+      const std::string kind = text(iv, "kind", wi);
+      ServerBot::Invite inv;
+      inv.kind = kind == "clan" ? 0 : kind == "duel" ? 1 : kind == "trade" ? 2 : -1;
+      if (inv.kind < 0) throw ContentError(wi + ": kind is clan, duel or trade");
+      inv.afterSeconds = integer(iv, "afterSeconds", wi, 0, 86400, 30);
+      b.invites.push_back(inv);
+    }
     c.bots.push_back(std::move(b));
   }
 }

@@ -145,6 +145,12 @@ struct ServerBot {
   std::vector<std::string> chat;           // said in turn
   int chatSeconds = 20;                    // between two lines
   std::string clan;                        // its clan's name; empty: none
+  // What it sends to each character on its map and zone once, so long after the server started.
+  struct Invite {
+    int kind = 0;  // 0 clan, 1 duel, 2 trade
+    int afterSeconds = 30;
+  };
+  std::vector<Invite> invites;
 };
 
 // The one clan of the world (clan.json): its name, and the members who have no account here, whose

@@ -59,6 +59,10 @@ inline constexpr const char* CLAN_BEAN_GIVEN = "Bạn đã cho 1 hạt đậu";
 inline constexpr const char* CLAN_JOINED = " đã vào bang";           // after the name
 inline constexpr const char* CLAN_REFUSED = " bị từ chối vào bang";  // after the name
 inline constexpr const char* CLAN_ALREADY = "Người này đã ở trong một bang";
+inline constexpr const char* INVITE_CLAN = " mời bạn vào bang ";  // name + this + clan name
+inline constexpr const char* INVITE_DUEL = " thách đấu với bạn";  // after the name
+inline constexpr const char* INVITE_TRADE = " muốn giao dịch với bạn";
+inline constexpr const char* INVITATION_GONE = "Lời mời đã hết hạn";
 // Boss announcements: a five-character lead-in, then the boss and its place.
 inline constexpr const char* BOSS_LEAD = "BOSS ";
 inline constexpr const char* BOSS_APPEARED = " vừa xuất hiện tại ";

@@ -229,6 +229,8 @@ ServerReply ServerWorld::request(ServerCharacter& c, int8_t cmd, HostReader& r) 
       return claim(c, r);
     case HostCmd::CLAN_REQUEST:
       return clanRequest(c, r);
+    case HostCmd::INVITATION_ACCEPT:
+      return acceptInvitation(c, r);
     case HostCmd::PLAYER_CHAT:
       return say(c, r);
     case HostCmd::FINISH_LOAD_MAP:
@@ -455,6 +457,7 @@ ServerReply ServerWorld::step() {
   }
   if (!rep.others.empty()) dirty_ = true;
   stepBots(clock_(), rep);  // walking and talking change nothing worth saving
+  stepInvites(clock_(), rep);
   return rep;
 }
 
@@ -820,6 +823,19 @@ const std::vector<ServerWorld::ControlCommand>& ServerWorld::controlCommands() {
          }
          k.res.reply = "clan board holds " + std::to_string(world.clan_.size());
          return true;
+       }},
+      {"invite", "clan|duel|trade", true,
+       [](ControlCall& k) {
+         if (k.w.size() != 2) return false;
+         const int kind = k.w[1] == "clan" ? 0 : k.w[1] == "duel" ? 1 : k.w[1] == "trade" ? 2 : -1;
+         if (kind < 0) return false;
+         for (const ServerBot& b : k.world.content_.bots)
+           if (b.map == k.c->map && b.zone == k.c->zone) {
+             k.self(k.world.invite(kind, b.charId, b.name, k.c->charId));
+             k.res.reply = "invitation from " + b.name;
+             return true;
+           }
+         return k.refuse("no server player on this map");
        }},
       {"give", "TEMPLATE [QUANTITY]", true,
        [](ControlCall& k) {

@@ -90,6 +90,7 @@ class ServerWorld {
   static constexpr int kMaxRisePx = 72;
   static constexpr int kHomeMapBase = 21;        // the home of race r is map 21 + r
   static constexpr size_t kClanKeep = 100;       // board entries the server keeps
+  static constexpr int kInvitationSeconds = 30;  // an invitation stands this long: past the client countdown
   static constexpr size_t kClanChatBytes = 240;  // a clan chat line at most, in UTF-8 bytes
 
  private:
@@ -187,7 +188,22 @@ class ServerWorld {
   Place botPlace(const ServerBot& b, int64_t nowMs) const;
   void stepBots(int64_t nowMs, ServerReply& rep);
   std::map<int, BotState> bots_;  // by bot charId
-  int64_t botsStartMs_ = 0;       // the routes are walked from here
+
+  // Invitations (ServerWorldInvitations.cpp): a clan invitation, a duel challenge or a trade request
+  // from a player to a character, until it is accepted or its time runs out.
+  struct Invitation {
+    int kind = 0;  // 0 clan, 1 duel, 2 trade
+    int from = 0, to = 0;
+    int64_t expiresMs = 0;
+  };
+  ServerOut invite(int kind, int fromId, const std::string& fromName, int toId);
+  // The server's own players' invitations that are due, each sent once to each character near them.
+  void stepInvites(int64_t nowMs, ServerReply& rep);
+  ServerReply acceptInvitation(ServerCharacter& c, HostReader& r);
+  std::map<int, Invitation> invitations_;
+  int nextInvitationId_ = 1;
+  std::set<std::tuple<int, size_t, int>> invitesSent_;  // (bot, its invite, character)
+  int64_t botsStartMs_ = 0;                             // the routes are walked from here
 
   ServerCombat combat_{content_};                // after content_, which it reads
   std::vector<ServerCharacter*> onlineScratch_;  // step's list of online characters

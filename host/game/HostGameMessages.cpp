@@ -6,6 +6,7 @@
 #include "host/game/HostClan.h"
 #include "host/game/HostCombat.h"
 #include "host/game/HostGameScreen.h"
+#include "host/game/HostInvitation.h"
 #include "host/game/HostPlayerMessages.h"
 #include "host/game/HostTileMap.h"
 #include "host/input/HostCanvas.h"
@@ -62,6 +63,7 @@ void HostGameMessages::registerHandlers() {
   HostPlayerMessages::registerHandlers();
   HostCombat::registerHandlers();
   HostClan::registerHandlers();
+  HostInvitation::registerHandlers();
   HostDispatcher::mapLoader = [](int) { HostGameScreen::loadCamera(true, -1, -1); };
   if (!HostModTools::requestReturnHome) HostModTools::requestReturnHome = sendReturnHome;
 }

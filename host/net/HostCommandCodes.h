@@ -61,7 +61,10 @@ constexpr int8_t PLAYER_ENTER =
     -80;  // to client: s32 id, str name, s8 race, s16 level, s16 x, y, s32 HP, HP max, str clan
 constexpr int8_t PLAYER_MOVE = -81;   // to client: s32 id, s16 x, s16 y
 constexpr int8_t PLAYER_LEAVE = -82;  // to client: s32 id
-constexpr int8_t PLAYER_CHAT = -83;   // to server: str text (said on the map); to client: s32 id, str text
+constexpr int8_t INVITATION =
+    -84;  // to client: s32 invitation id, s8 kind (0 clan, 1 duel, 2 trade), s32 from, str text
+constexpr int8_t INVITATION_ACCEPT = -85;  // to server: s32 invitation id
+constexpr int8_t PLAYER_CHAT = -83;        // to server: str text (said on the map); to client: s32 id, str text
 
 // Development.
 constexpr int8_t DEV_CONTROL = -120;  // to server: str words; to client: bool ok, str reply

@@ -6,6 +6,7 @@
 
 #include "ServerPlaySupport.h"
 #include "host/game/HostClan.h"
+#include "host/game/HostGameScreen.h"
 #include "host/net/HostCommandCodes.h"
 #include "host/net/HostReader.h"
 #include "host/ui/HostChat.h"
@@ -102,9 +103,10 @@ TEST_F(ClanPlay, ALineTypedOnTheBoardReachesEveryMember) {
   EXPECT_TRUE(heard) << "the other member's board gets the line";
 }
 
-// The client of a plain member ("nangsom").
-class MemberPlay : public LivePlay {
+// The client of another account than "demo".
+class AccountPlay : public LivePlay {
  protected:
+  explicit AccountPlay(std::string account) : account_(std::move(account)) {}
   void SetUp() override {
     useTempDir("torvane-member-");
     server = startServer();
@@ -113,13 +115,28 @@ class MemberPlay : public LivePlay {
     o.headless = true;
     o.server = "127.0.0.1:" + std::to_string(server->port());
     o.password = kPassword;
-    o.account = "nangsom";
+    o.account = account_;
     o.accountGiven = true;
     o.trace = (dir / "trace.jsonl").string();
     app = std::make_unique<ClientApp>(o);
     std::string error;
     ASSERT_TRUE(app->start(error)) << error;
   }
+
+ private:
+  std::string account_;
+};
+
+// A plain member ("nangsom").
+class MemberPlay : public AccountPlay {
+ protected:
+  MemberPlay() : AccountPlay("nangsom") {}
+};
+
+// A player in no clan ("danui"), on the map of the server's player "Mơ Hái Nấm".
+class OutsiderPlay : public AccountPlay {
+ protected:
+  OutsiderPlay() : AccountPlay("danui") {}
 };
 
 TEST_F(MemberPlay, APlainMemberSeesNoJoinOptionsAndTheKeyOpensTheBoard) {
@@ -131,4 +148,26 @@ TEST_F(MemberPlay, APlainMemberSeesNoJoinOptionsAndTheKeyOpensTheBoard) {
   EXPECT_FALSE(textIs("Nhận"));
   EXPECT_FALSE(textIs("Hủy"));
   EXPECT_TRUE(textIs("Cho")) << "any member gives beans";
+}
+
+TEST_F(OutsiderPlay, AServerPlayersClanInvitationShowsThePopupAndAcceptingJoinsTheClan) {
+  ASSERT_EQ(play("frames 3\n"), "");
+  EXPECT_EQ(HostClan::role, HostClan::kNoRole);
+  ASSERT_EQ(play("server invite clan\nwaitfor -84 600\nframes 2\n"), "");
+  ASSERT_TRUE(HostGameScreen::yesNoPopup) << "the invitation shows the popup";
+  EXPECT_TRUE(textIn("Mơ Hái Nấm mời bạn vào bang Lá Phong"));
+  ASSERT_EQ(play("key y\nwaitfor -52 600\nframes 2\n"), "");
+  EXPECT_FALSE(HostGameScreen::yesNoPopup);
+  EXPECT_EQ(HostClan::role, 2) << "accepted: a member";
+  EXPECT_EQ(server->world().character(1003)->clanRole, 2);
+}
+
+TEST_F(OutsiderPlay, AnInvitationLeftToRunOutChangesNothing) {
+  ASSERT_EQ(play("frames 3\nserver invite clan\nwaitfor -84 600\nframes 2\n"), "");
+  ASSERT_TRUE(HostGameScreen::yesNoPopup);
+  ASSERT_EQ(play("frames 1200\n"), "");  // past the popup's 15 s
+  EXPECT_FALSE(HostGameScreen::yesNoPopup) << "the countdown ended it";
+  ASSERT_EQ(play("key y\nframes 30\n"), "");
+  EXPECT_EQ(HostClan::role, HostClan::kNoRole);
+  EXPECT_EQ(server->world().character(1003)->clanRole, -1);
 }

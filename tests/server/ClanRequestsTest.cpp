@@ -212,3 +212,44 @@ TEST_F(Clan, MembershipIsSaved) {
   ASSERT_TRUE(fresh.loadState(state, error)) << error;
   EXPECT_EQ(fresh.character(kOutsider)->clanRole, 2);
 }
+
+TEST_F(Clan, AServerPlayersClanInvitationComesOnceWhenDueAndAcceptingJoinsTheClan) {
+  // "Mơ Hái Nấm" on the first map invites after 40 s: only the one in no clan hears it.
+  clock.ms += 39000;
+  auto invitations = [](const ServerReply& r) {
+    std::vector<std::pair<int, int>> out;  // (to, invitation id)
+    for (const auto& [to, m] : r.others)
+      if (m.cmd == HostCmd::INVITATION) out.emplace_back(to, HostReader(m.payload).readInt());
+    return out;
+  };
+  EXPECT_TRUE(invitations(world.step()).empty());
+  clock.ms += 1000;
+  auto sent = invitations(world.step());
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].first, kOutsider);
+  EXPECT_TRUE(invitations(world.step()).empty()) << "once";
+
+  auto accept = [&](int charId, int id) {
+    return ask(
+        HostCmd::INVITATION_ACCEPT, [&](HostWriter& w) { w.writeInt(id); }, charId);
+  };
+  EXPECT_EQ(infoOf(accept(kMember, sent[0].second)), ServerTexts::INVITATION_GONE) << "not its invitation";
+  ServerReply r = accept(kOutsider, sent[0].second);
+  EXPECT_EQ(world.character(kOutsider)->clanRole, 2);
+  ASSERT_TRUE(find(r, HostCmd::CLAN_INFO));
+  EXPECT_EQ(roleIn(*find(r, HostCmd::CLAN_INFO)), 2);
+  EXPECT_EQ(hearers(r), (std::set<int>{kCharId, kMember})) << "the members see the newcomer's line";
+  EXPECT_EQ(infoOf(accept(kOutsider, sent[0].second)), ServerTexts::INVITATION_GONE) << "accepted once";
+}
+
+TEST_F(Clan, AnInvitationLeftToRunOutChangesNothing) {
+  auto r = world.control(kOutsider, "invite clan");
+  ASSERT_TRUE(r.ok) << r.reply;
+  const int id = HostReader(find(r.out.self, HostCmd::INVITATION)->payload).readInt();
+  clock.ms += ServerWorld::kInvitationSeconds * 1000;
+  world.step();
+  EXPECT_EQ(infoOf(ask(
+                HostCmd::INVITATION_ACCEPT, [&](HostWriter& w) { w.writeInt(id); }, kOutsider)),
+            ServerTexts::INVITATION_GONE);
+  EXPECT_EQ(world.character(kOutsider)->clanRole, -1);
+}

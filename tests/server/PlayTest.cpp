@@ -170,7 +170,8 @@ TEST_F(Play, HelpListsEveryCommandWithTheUsageThatItsRefusalGives) {
   ASSERT_TRUE(help.ok);
   EXPECT_EQ(help.reply,
             "inject CMD [HEX]\nkill\nboss [TEXT]\ntransport SECONDS TYPE [MAP]\ncaptcha STEP 0, 1 or 2\n"
-            "clan chat TEXT, history N (0-100), beans GOT ASKED, ask ASKED or join NAME\ngive TEMPLATE "
+            "clan chat TEXT, history N (0-100), beans GOT ASKED, ask ASKED or join NAME\ninvite clan|duel|trade\ngive "
+            "TEMPLATE "
             "[QUANTITY]\nwhere\nhelp");
   const std::pair<const char*, const char*> refusals[] = {
       {"inject 300", "inject wants CMD [HEX]"},
