@@ -91,7 +91,14 @@ TEST_F(ClanPlay, ALineTypedOnTheBoardReachesEveryMember) {
   ASSERT_TRUE(HostChatField::instance().isShown) << "the board's chat button opens the chat field";
   ASSERT_EQ(play("type Đi săn Sói Cỏ không?\nframes 1\n"), "");
   EXPECT_EQ(HostChatField::instance().text, "Đi săn Sói Cỏ không?");
-  ASSERT_EQ(play("key Return\nwaitfor -51 600\nframes 2\n"), "");
+  ASSERT_EQ(play("key Return\n"), "");
+  // The server's threads may lag the headless frames on a loaded machine: wait for the line on the
+  // server's board before counting frames for its answer.
+  ASSERT_TRUE(ServerTest::waitUntil([&] {
+    auto board = server->world().clanBoard();
+    return !board.empty() && board.front().text == "Đi săn Sói Cỏ không?";
+  })) << "the request reached the server";
+  ASSERT_EQ(play("waitfor -51 600\nframes 2\n"), "");
   EXPECT_TRUE(textIs("Đi săn Sói Cỏ không?"));
   bool heard = false;
   while (auto m = other->waitFor(HostCmd::CLAN_MESSAGE))
