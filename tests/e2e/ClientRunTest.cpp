@@ -175,8 +175,8 @@ TEST(ClientRun, DemoTourShowsEveryViewAndTakesItsScreenshots) {
   }
   EXPECT_TRUE(popup) << "the item popup's quantity line";
   EXPECT_FALSE(emptyNews) << "the dev server has articles";
-  for (const char* shot :
-       {"1-game", "2-grid", "3-welfare", "4-item-popup", "5-news", "6-auto-menu", "7-hunt", "8-hunt-later"})
+  for (const char* shot : {"1-game", "2-grid", "3-welfare", "4-item-popup", "5-news", "6-auto-menu", "7-hunt",
+                           "8-hunt-later", "9-clan", "10-invitation"})
     EXPECT_TRUE(fs::exists(r.dir / "shots" / (std::string(shot) + ".png"))) << shot;
   // The hunt: attacks, monsters that died, a bean eaten.
   auto count = [&](const char* ev, int cmd) {
@@ -259,8 +259,7 @@ TEST(ClientRun, F12SavesAScreenshotAndSaysWhereAndF3ShowsTheFrameOverlay) {
   EXPECT_TRUE(drewText(r, "Đã lưu ảnh: " + shots[0].string(), -1)) << "the top line says where";
   // The virtual clock moves 1000/60 ms a frame: 16 or 17 ms.
   bool overlay = false;
-  for (const auto& e : r.of("text"))
-    overlay = overlay || e["text"].get<std::string>().rfind("frame p50 1", 0) == 0;
+  for (const auto& e : r.of("text")) overlay = overlay || e["text"].get<std::string>().rfind("frame p50 1", 0) == 0;
   EXPECT_TRUE(overlay);
   EXPECT_FALSE(drewText(r, "Đã lưu ảnh: " + shots[0].string(), 1)) << "before the key";
   fs::remove_all(pictures);
