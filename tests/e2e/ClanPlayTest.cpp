@@ -98,7 +98,16 @@ TEST_F(ClanPlay, ALineTypedOnTheBoardReachesEveryMember) {
     auto board = server->world().clanBoard();
     return !board.empty() && board.front().text == "Đi săn Sói Cỏ không?";
   })) << "the request reached the server";
-  ASSERT_EQ(play("waitfor -51 600\nframes 2\n"), "");
+  // Its answer may already have come in the frame that sent it, so the board is watched, not the next message.
+  ASSERT_TRUE(framesUntil(
+      [] {
+        const auto& board = ClanMessage::vMessage;
+        return board.size() > 0 && !board.elementAt(0)->chat.empty() &&
+               board.elementAt(0)->chat.front() == "Đi săn Sói Cỏ không?";
+      },
+      600))
+      << "the line is on the player's own board";
+  ASSERT_EQ(play("frames 2\n"), "");
   EXPECT_TRUE(textIs("Đi săn Sói Cỏ không?"));
   bool heard = false;
   while (auto m = other->waitFor(HostCmd::CLAN_MESSAGE))
