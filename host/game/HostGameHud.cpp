@@ -25,7 +25,8 @@ namespace {
 constexpr int kPanelW = 150, kPanelH = 46;
 constexpr HostRect kHpTrack{45, 14, 94, 7}, kMpTrack{45, 27, 94, 6};
 constexpr int kNameX = 46, kNameY = 1;
-constexpr int kAutoW = 64, kAutoH = 20;  // mainimage/auto_menu.svg
+constexpr int kLevelX = 36, kLevelY = 37;  // the badge's centre
+constexpr int kAutoW = 64, kAutoH = 20;    // mainimage/auto_menu.svg
 constexpr int kChatW = 44, kChatH = 22, kMargin = 4;
 constexpr int kMenuW = 60;
 const char* const kChatCaption = "Chat";
@@ -59,6 +60,14 @@ void paintButton(HostGraphics& g, const HostRect& r, const std::string& caption)
 
 }  // namespace
 
+const std::string& HostGameHud::levelText(int level) {
+  if (level != levelTextLevel_) {
+    levelTextLevel_ = level;
+    levelText_ = std::to_string(level);
+  }
+  return levelText_;
+}
+
 HostGameHud::Layout HostGameHud::layout() {
   const HostImage* status = HostGameScreen::statusPanelImage;
   const HostImage* autoMenu = HostGameScreen::autoMenuImage;
@@ -68,6 +77,7 @@ HostGameHud::Layout HostGameHud::layout() {
   l.hpBar = kHpTrack;
   l.mpBar = kMpTrack;
   l.nameX = kNameX, l.nameY = kNameY;
+  l.levelX = kLevelX, l.levelY = kLevelY;
   l.chat = {kMargin, HostCanvas::height - kChatH - kMargin, kChatW, kChatH};
   l.attack = {HostCanvas::width - kAttackW - kMargin, HostCanvas::height - kAttackH - kMargin, kAttackW, kAttackH};
   // A touch device has no F12: the client's screenshot gets a button.
@@ -180,6 +190,8 @@ void HostGameHud::paint(HostGraphics& g) {
       }
     }
     HostFont::boldWhite.drawString(g, me->name, l.nameX, l.nameY, 0);
+    // Half a 12 px line above the centre: the text's top.
+    HostFont::boldYellow.drawString(g, levelText(me->level), l.levelX, l.levelY - 6, 2);
   }
 
   if (!autoTabShown()) {

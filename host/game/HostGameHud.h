@@ -23,6 +23,7 @@ class HostGameHud {
     bool hasShot = false;
     HostRect hpBar, mpBar;  // the bars' inner tracks inside the status panel
     int nameX = 0, nameY = 0;
+    int levelX = 0, levelY = 0;      // centre of the level badge
     int mapLineX = 0, mapLineY = 0;  // right end of the map line
   };
   static Layout layout();
@@ -37,6 +38,9 @@ class HostGameHud {
   // "<map name> - Khu <zone>", rebuilt when the map or the zone changes.
   static const std::string& mapLine();
 
+  // The character's level as the badge shows it, rebuilt only when the level changes.
+  static const std::string& levelText(int level);
+
   // Width in px of a bar's fill for value of max (clamped; 0 for max <= 0).
   static int barFill(int width, long long value, long long max);
 
@@ -44,4 +48,6 @@ class HostGameHud {
   static inline std::string mapLine_;      // built by mapLine
   static inline std::string mapLineName_;  // the map name mapLine_ was built from
   static inline int mapLineMap_ = -1, mapLineZone_ = -1;
+  static inline std::string levelText_;
+  static inline int levelTextLevel_ = -1;
 };

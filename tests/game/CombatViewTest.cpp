@@ -126,6 +126,19 @@ TEST_F(Fight, DamageNumbersRiseAndGoAndAHitOnThePlayerFlashesIt) {
   EXPECT_LE(HostCombat::hitFlashUntilMs, HostClock::nowMillis());
 }
 
+TEST_F(Fight, TheStatusBadgeShowsTheLevelTheServerSent) {
+  const HostGameHud::Layout l = HostGameHud::layout();
+  for (int level : {10, 11, 120}) {
+    receive(HostCmd::EXPERIENCE, [level](HostWriter& w) { w.writeShort(level), w.writeLong(5), w.writeLong(900); });
+    host.frame();
+    std::vector<const DrawCall*> badge;
+    for (const DrawCall* t : host.backend.texts())
+      if (t->text == std::to_string(level)) badge.push_back(t);
+    ASSERT_EQ(badge.size(), 1u) << "level " << level;
+    EXPECT_NEAR(badge[0]->x, l.levelX, 1) << "centred in the badge";
+  }
+}
+
 TEST_F(Fight, TheFireKeyAndTheTouchButtonAttackTheNearestMonsterInTheBestSkillsReach) {
   GameHost::me().x = 240;  // 20 px from monster 0, far from monster 1
   host.key(HostKey::CODE_FIRE);
