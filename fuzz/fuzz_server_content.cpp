@@ -11,8 +11,7 @@
 
 namespace {
 
-const char* const kFiles[] = {"maps.json",     "monsters.json", "welfare.json", "news.json",
-                              "accounts.json", "effects.json",  "items.json"};
+constexpr auto& kFiles = ServerContent::kFiles;
 
 const std::map<std::string, std::string>& shipped() {
   static const std::map<std::string, std::string> files = [] {

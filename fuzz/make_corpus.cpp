@@ -253,10 +253,10 @@ void serverTargets() {
   r.seed("control", control);
 
   Target c("server_content");
-  const char* files[] = {"maps.json",     "monsters.json", "welfare.json", "news.json",
-                         "accounts.json", "effects.json",  "items.json"};
-  for (int i = 0; i < 7; ++i)
-    c.seed(std::string("shipped-") + files[i], Bytes().u8(i).raw(readFile(gSource + "/server/content/" + files[i])));
+  const auto& files = ServerContent::kFiles;
+  for (size_t i = 0; i < std::size(files); ++i)
+    c.seed(std::string("shipped-") + files[i],
+           Bytes().u8(static_cast<uint8_t>(i)).raw(readFile(gSource + "/server/content/" + files[i])));
   c.seed("missing-items", Bytes().u8(0xF0 + 6));
 
   Target s("server_save");

@@ -532,8 +532,7 @@ std::optional<ServerContent> ServerContent::fromTexts(const std::map<std::string
 
 std::optional<ServerContent> ServerContent::load(const std::string& dir, std::string& error) {
   std::map<std::string, std::string> files;
-  for (const char* name : {"maps.json", "monsters.json", "welfare.json", "news.json", "accounts.json", "effects.json",
-                           "items.json", "skills.json", "players.json", "clan.json"}) {
+  for (const char* name : kFiles) {
     if (auto text = readFile(dir + "/" + name))
       files[name] = std::move(*text);
     else

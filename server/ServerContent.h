@@ -228,6 +228,11 @@ struct ServerContent {
 
   bool isCapsule(int templateId) const;
 
+  // The files of a content folder, each read by load (the fuzz target and its seeds use the same list).
+  static constexpr const char* kFiles[] = {"maps.json",     "monsters.json", "welfare.json", "news.json",
+                                           "accounts.json", "effects.json",  "items.json",   "skills.json",
+                                           "players.json",  "clan.json"};
+
   // Reads every file of dir. A missing optional file (items.json, effects.json) is logged and
   // skipped; a missing or malformed required file, or content that breaks a limit of the wire
   // format, is an error: the text is returned and nothing is half loaded.
