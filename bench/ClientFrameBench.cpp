@@ -215,6 +215,7 @@ int main(int argc, char** argv) {
 
   ClientOptions o;
   o.headless = true;
+  o.embeddedAnyPort = true;  // the listed ports are the player's
   o.width = 640;
   o.height = 360;
   o.zoom = zoom;

@@ -33,6 +33,8 @@ int main(int argc, char** argv) {
   app.add_option("--record", o.record, "write the session to FILE as a script that --headless --script replays");
   app.add_flag("--debug", o.debug, "debug output");
   app.add_flag("--fullscreen", o.fullscreen, "start in fullscreen (F11 switches; the frame is letterboxed)");
+  app.add_flag("--embedded-any-port", o.embeddedAnyPort,
+               "the embedded dev servers take free ports, not the server list's (tests and scripts)");
   CLI11_PARSE(app, argc, argv);
 
   int w = 0, h = 0;

@@ -11,6 +11,6 @@ data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
 mkdir -p "$out"
 rm -f "$out"/*.png
-XDG_DATA_HOME="$data" ./build/dev/client/torvane --headless --zoom 1 --script client/demo/tour.script \
+XDG_DATA_HOME="$data" ./build/dev/client/torvane --embedded-any-port --headless --zoom 1 --script client/demo/tour.script \
   --screenshot-dir "$out"
 ls "$out"

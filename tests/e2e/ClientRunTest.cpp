@@ -1,10 +1,16 @@
 // The client executable, headless, driven by scripts; assertions on its JSON Lines trace.
+#include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -39,17 +45,19 @@ struct ClientTrace {
   }
 };
 
-// A headless run of the client; data is its data folder (default: a folder of its own).
+// A headless run of the client; data is its data folder (default: a folder of its own). Its embedded
+// servers take free ports unless told otherwise: the listed ones are the player's.
 ClientTrace runClient(const std::string& name, const std::string& script, const fs::path& data = {},
-                      const std::string& options = "") {
+                      const std::string& options = "", bool embeddedAnyPort = true) {
   ClientTrace run;
   run.dir = fs::temp_directory_path() / ("torvane-e2e-" + name + "-" + std::to_string(::getpid()));
   fs::create_directories(run.dir);
   std::ofstream(run.dir / "script.txt") << script;
   std::string cmd = "XDG_DATA_HOME='" + (data.empty() ? run.dir : data).string() + "' '" + TORVANE_CLIENT_EXE "' " +
-                    options + " --headless --script '" + (run.dir / "script.txt").string() + "' --trace '" +
-                    (run.dir / "trace.jsonl").string() + "' --screenshot-dir '" + (run.dir / "shots").string() +
-                    "' > '" + (run.dir / "log.txt").string() + "' 2>&1";
+                    options + (embeddedAnyPort ? " --embedded-any-port" : "") + " --headless --script '" +
+                    (run.dir / "script.txt").string() + "' --trace '" + (run.dir / "trace.jsonl").string() +
+                    "' --screenshot-dir '" + (run.dir / "shots").string() + "' > '" + (run.dir / "log.txt").string() +
+                    "' 2>&1";
   int rc = std::system(cmd.c_str());
   run.exitCode = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
   std::ifstream in(run.dir / "trace.jsonl");
@@ -72,7 +80,83 @@ bool drewText(const ClientTrace& r, const std::string& text, int f) {
   return false;
 }
 
+// The loopback ports of the build's built-in server list ("name:address:port:language" entries).
+std::vector<uint16_t> listedLoopbackPorts() {
+  std::vector<uint16_t> ports;
+  std::stringstream list(TORVANE_BUILT_IN_SERVERS);
+  for (std::string entry; std::getline(list, entry, ',');) {
+    std::vector<std::string> f;
+    std::stringstream fields(entry);
+    for (std::string s; std::getline(fields, s, ':');) f.push_back(s);
+    if (f.size() == 4 && f[1] == "127.0.0.1") ports.push_back(static_cast<uint16_t>(std::stoi(f[2])));
+  }
+  return ports;
+}
+
+// Another program's server on a loopback port: it listens and never accepts, so every connection
+// that reached it is still queued when counted.
+class PortHolder {
+ public:
+  explicit PortHolder(uint16_t port) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd_, 64) != 0) {
+      if (fd_ >= 0) ::close(fd_);
+      fd_ = -1;
+      return;
+    }
+    ::fcntl(fd_, F_SETFL, O_NONBLOCK);
+  }
+  ~PortHolder() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  PortHolder(const PortHolder&) = delete;
+  PortHolder& operator=(const PortHolder&) = delete;
+  bool held() const { return fd_ >= 0; }
+  // Connections that reached the port since the last call.
+  int takeConnections() {
+    int n = 0;
+    for (int c; (c = ::accept(fd_, nullptr, nullptr)) >= 0; ++n) ::close(c);
+    return n;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
 }  // namespace
+
+// With the listed ports held by another program, a client started with --embedded-any-port never
+// tries them: its servers start on free ports, it plays on both (a change of server through the
+// chooser), and nothing ever reaches the holder. Without the flag the servers try the listed ports
+// first, which is what the holder must see to show that it holds the right ones.
+TEST(ClientRun, EmbeddedAnyPortNeverTouchesTheListedPorts) {
+  const std::vector<uint16_t> ports = listedLoopbackPorts();
+  ASSERT_FALSE(ports.empty()) << TORVANE_BUILT_IN_SERVERS;
+  std::vector<std::unique_ptr<PortHolder>> holders;
+  for (uint16_t p : ports) {
+    holders.push_back(std::make_unique<PortHolder>(p));
+    if (!holders.back()->held()) GTEST_SKIP() << "port " << p << " is in use by another program";
+  }
+  const std::string script =
+      "frames 2\nkey F1\nframes 1\nkey Return\nframes 1\nkey Right\nkey Return\nframes 1\nkey F1\nframes 1\n"
+      "waitfor -30 900\nframes 2\nquit\n";
+  ClientTrace r = runClient("any-port", script);
+  ASSERT_EQ(r.exitCode, 0) << log(r);
+  int logins = 0;
+  for (const auto& e : r.of("recv")) logins += e["cmd"] == -30;
+  EXPECT_EQ(logins, 2) << "played on both embedded servers\n" << log(r);
+  EXPECT_EQ(log(r).find("busy"), std::string::npos) << "a listed port was tried\n" << log(r);
+  for (size_t i = 0; i < ports.size(); ++i) EXPECT_EQ(holders[i]->takeConnections(), 0) << ports[i];
+
+  ClientTrace listed = runClient("listed-port", "frames 2\nquit\n", {}, "", false);
+  ASSERT_EQ(listed.exitCode, 0) << log(listed);
+  EXPECT_NE(log(listed).find("port " + std::to_string(ports[0]) + " busy"), std::string::npos) << log(listed);
+  for (size_t i = 0; i < ports.size(); ++i) EXPECT_EQ(holders[i]->takeConnections(), 0) << ports[i];
+}
 
 TEST(ClientRun, MenuButtonSitsBesideTheStatusPanel) {
   ClientTrace r = runClient("button", "frames 3\nquit\n");

@@ -26,9 +26,9 @@ ClientRun runClient(const std::string& name, const std::string& script) {
   fs::path dir = fs::temp_directory_path() / ("torvane-embedded-" + name + "-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   std::ofstream(dir / "script.txt") << script;
-  std::string cmd = "XDG_DATA_HOME='" + dir.string() + "' '" + TORVANE_CLIENT_EXE "' --headless --script '" +
-                    (dir / "script.txt").string() + "' --trace '" + (dir / "trace.jsonl").string() + "' > '" +
-                    (dir / "log.txt").string() + "' 2>&1";
+  std::string cmd = "XDG_DATA_HOME='" + dir.string() + "' '" +
+                    TORVANE_CLIENT_EXE "' --embedded-any-port --headless --script '" + (dir / "script.txt").string() +
+                    "' --trace '" + (dir / "trace.jsonl").string() + "' > '" + (dir / "log.txt").string() + "' 2>&1";
   int rc = std::system(cmd.c_str());
   run.exitCode = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
   std::ifstream in(dir / "trace.jsonl");

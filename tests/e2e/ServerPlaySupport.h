@@ -108,6 +108,7 @@ class LivePlay : public ::testing::Test {
     ClientOptions o;
     o.headless = true;
     o.server = address;
+    o.embeddedAnyPort = true;  // without an address: the embedded server, never on the listed port
     o.password = kPassword;
     o.trace = (dir / "trace.jsonl").string();
     o.screenshotDir = (dir / "shots").string();

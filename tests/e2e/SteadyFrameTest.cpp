@@ -33,6 +33,7 @@ TEST(ClientSteadyFrame, WelfarePanelWithPopupCostsNoTextureNoTextRenderNoAllocat
   ::setenv("XDG_DATA_HOME", ::testing::TempDir().c_str(), 1);
   ClientOptions o;
   o.headless = true;
+  o.embeddedAnyPort = true;
   o.zoom = 2;
   ClientApp app(o);
   std::string error;

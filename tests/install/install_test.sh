@@ -19,7 +19,7 @@ for f in bin/torvane bin/torvane-server share/torvane/content/items.json share/t
 done
 
 printf 'frames 5\nscreenshot installed\nquit\n' > "$work/shot.script"
-if ! XDG_DATA_HOME="$work/data" "$prefix/bin/torvane" --headless --script "$work/shot.script" \
+if ! XDG_DATA_HOME="$work/data" "$prefix/bin/torvane" --embedded-any-port --headless --script "$work/shot.script" \
       --screenshot-dir "$work/shots" > "$work/run.log" 2>&1; then
   cat "$work/run.log"
   exit 1

@@ -24,9 +24,9 @@
 #include <vector>
 
 #include "client/ClientApp.h"
-#include "host/game/HostGameMessages.h"
 #include "features/TorvaneFeatures.h"
 #include "host/game/HostCharacter.h"
+#include "host/game/HostGameMessages.h"
 #include "host/game/HostGameScreen.h"
 #include "host/game/HostTileMap.h"
 #include "host/input/HostCanvas.h"
@@ -42,8 +42,8 @@
 #include "screens/ServerScr.h"
 #include "screens/TransportScr.h"
 #include "tests/e2e/ServerPlaySupport.h"
-#include "tests/support/FaultProxy.h"
 #include "tests/support/ContentNames.h"
+#include "tests/support/FaultProxy.h"
 
 namespace {
 
@@ -336,6 +336,7 @@ TEST(Monkey, RandomInputForManyFramesNeverCrashesAndKeepsMemoryFlat) {
   ::setenv("XDG_DATA_HOME", data.c_str(), 1);
   ClientOptions o;
   o.headless = true;
+  o.embeddedAnyPort = true;
   ClientApp app(o);
   std::string error;
   ASSERT_TRUE(app.start(error)) << error;
@@ -405,6 +406,7 @@ TEST(Monkey, ARecordedSessionReplaysHeadlessToTheSameTrace) {
   {
     ClientOptions o;
     o.headless = true;
+    o.embeddedAnyPort = true;
     o.trace = (dir / "recorded.jsonl").string();
     o.record = (dir / "session.txt").string();
     ClientApp app(o);
@@ -491,8 +493,8 @@ TEST(MonkeyProxy, CutsEveryTwentySecondsNeverCrashAndEachResyncShowsTheServersSt
     }
     wasInGame = now;
   }
-  std::cout << frames << " frames, " << proxy.cuts() << " cuts, " << proxy.connections() << " connections, "
-            << resyncs << " resyncs, " << monkey.injected << " messages injected\n";
+  std::cout << frames << " frames, " << proxy.cuts() << " cuts, " << proxy.connections() << " connections, " << resyncs
+            << " resyncs, " << monkey.injected << " messages injected\n";
   EXPECT_GE(proxy.cuts(), minutes);
   EXPECT_GE(resyncs, 1);
   for (const auto& d : differences) ADD_FAILURE() << d;
