@@ -74,3 +74,25 @@ ServerOut CombatMessages::monsterHit(int mobId, int charId, int damage, int hpLe
   w.writeInt(hpLeft);
   return o;
 }
+
+ServerOut CombatMessages::duelState(int8_t state, int opponent, const std::string& opponentName, int winner) {
+  ServerOut o{HostCmd::DUEL_STATE, {}};
+  HostWriter w(o.payload);
+  w.writeByte(state);
+  w.writeInt(opponent);
+  w.writeUTF(opponentName);
+  w.writeInt(winner);
+  return o;
+}
+
+ServerOut CombatMessages::playerHurt(int target, int hp, int hpMax, int damage, int attacker, int skillId) {
+  ServerOut o{HostCmd::PLAYER_HURT, {}};
+  HostWriter w(o.payload);
+  w.writeInt(target);
+  w.writeInt(hp);
+  w.writeInt(hpMax);
+  w.writeInt(damage);
+  w.writeInt(attacker);
+  w.writeByte(skillId);
+  return o;
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "host/net/HostCommandCodes.h"
 #include "server/ServerContent.h"
@@ -17,4 +18,7 @@ ServerOut monsterDied(int mobId, int killerId);
 ServerOut itemDropped(const ServerMapItemView& item);
 ServerOut monsterStands(const ServerMonsterView& m);
 ServerOut monsterHit(int mobId, int charId, int damage, int hpLeft);
+// A duel started (state 0, winner -1) or ended (state 1).
+ServerOut duelState(int8_t state, int opponent, const std::string& opponentName, int winner);
+ServerOut playerHurt(int target, int hp, int hpMax, int damage, int attacker, int skillId);
 }  // namespace CombatMessages

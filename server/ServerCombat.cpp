@@ -105,24 +105,18 @@ ServerReply ServerCombat::attack(ServerCharacter& c, HostReader& r, int64_t nowM
                              std::to_string(targetId),
                          text);
   };
-  // Players become targets with the players themselves; until then the field is there and refused.
-  if (kind == 1) return refuse(ServerTexts::NOT_SUPPORTED);
+  // A player is a target only in a duel, which the world answers before it comes here.
   if (kind != 0) return refuse(ServerTexts::BAD_REQUEST);
-  const ServerSkill* skill = content_.skill(skillId);
-  if (!skill || c.level < skill->minLevel) return refuse(ServerTexts::NO_SKILL);
+  const ServerSkill* skill = knownSkill(c, skillId);
+  if (!skill) return refuse(ServerTexts::NO_SKILL);
   Zone& z = zoneFor(c.map, c.zone);
   if (targetId < 0 || targetId >= static_cast<int>(z.mobs.size()) || z.mobs[static_cast<size_t>(targetId)].hp <= 0)
     return refuse(ServerTexts::TARGET_GONE);
   const ServerMap& map = content_.maps.at(c.map);
   const ServerMonsterSpawn& spawn = map.monsters[static_cast<size_t>(targetId)];
-  if (!inReach(c.x, c.y, spawn.x, spawn.y, skill->range)) return refuse(ServerTexts::TARGET_TOO_FAR);
-  auto& uses = lastUseMs_[c.charId];
-  auto last = uses.find(skillId);
-  if (last != uses.end() && nowMs - last->second < skill->cooldownMs) return refuse(ServerTexts::SKILL_COOLDOWN);
-  if (c.mp < skill->mpCost) return refuse(ServerTexts::NOT_ENOUGH_MP);
+  if (const char* why = skillRefusal(c, *skill, spawn.x, spawn.y, nowMs)) return refuse(why);
 
-  uses[skillId] = nowMs;
-  c.mp -= skill->mpCost;
+  useSkill(c, *skill, nowMs);
   Mob& mob = z.mobs[static_cast<size_t>(targetId)];
   mob.hp = std::max(0, mob.hp - skill->damage);
   ServerReply rep;
@@ -132,6 +126,28 @@ ServerReply ServerCombat::attack(ServerCharacter& c, HostReader& r, int64_t nowM
   if (skill->mpCost > 0) rep.self.push_back(ServerMessages::charStats(c));
   if (mob.hp == 0) kill(c, z, map, spawn, nowMs, rep, others);
   return rep;
+}
+
+const ServerSkill* ServerCombat::knownSkill(const ServerCharacter& c, int skillId) const {
+  const ServerSkill* skill = content_.skill(skillId);
+  return skill && c.level >= skill->minLevel ? skill : nullptr;
+}
+
+const char* ServerCombat::skillRefusal(const ServerCharacter& c, const ServerSkill& skill, int x, int y,
+                                       int64_t nowMs) const {
+  if (!inReach(c.x, c.y, x, y, skill.range)) return ServerTexts::TARGET_TOO_FAR;
+  auto uses = lastUseMs_.find(c.charId);
+  if (uses != lastUseMs_.end()) {
+    auto last = uses->second.find(skill.templateId);
+    if (last != uses->second.end() && nowMs - last->second < skill.cooldownMs) return ServerTexts::SKILL_COOLDOWN;
+  }
+  if (c.mp < skill.mpCost) return ServerTexts::NOT_ENOUGH_MP;
+  return nullptr;
+}
+
+void ServerCombat::useSkill(ServerCharacter& c, const ServerSkill& skill, int64_t nowMs) {
+  lastUseMs_[c.charId][skill.templateId] = nowMs;
+  c.mp -= skill.mpCost;
 }
 
 void ServerCombat::kill(ServerCharacter& c, Zone& z, const ServerMap& map, const ServerMonsterSpawn& s, int64_t nowMs,

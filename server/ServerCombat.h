@@ -27,6 +27,14 @@ class ServerCombat {
   // map and zone. A payload that ends early throws HostReadError before anything changed.
   ServerReply attack(ServerCharacter& c, HostReader& r, int64_t nowMs, const std::vector<int>& others);
 
+  // The rules of a skill's use, shared by the attacks on monsters and on a duel opponent: the skill
+  // the character knows (null when none); then whether it may use it now on a target at (x, y) (null,
+  // or the refusal text: too far, cooling down, too little MP); then the use, which spends its MP and
+  // starts its cooldown.
+  const ServerSkill* knownSkill(const ServerCharacter& c, int skillId) const;
+  const char* skillRefusal(const ServerCharacter& c, const ServerSkill& skill, int x, int y, int64_t nowMs) const;
+  void useSkill(ServerCharacter& c, const ServerSkill& skill, int64_t nowMs);
+
   // One step of the fights in every zone where one of online stands: monsters hit the characters in
   // their reach, dead monsters stand again when their time has come, drops pass to anyone and vanish.
   // What the characters are sent goes to out.others; the ids of characters killed go to killed.

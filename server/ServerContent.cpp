@@ -470,6 +470,16 @@ void readBots(const json& doc, ServerContent& c) {
       inv.afterSeconds = integer(iv, "afterSeconds", wi, 0, 86400, 30);
       b.invites.push_back(inv);
     }
+    if (e.contains("duel")) {
+      const std::string wd = w + ".duel";
+      const json& d = object(e["duel"], wd);
+      ServerBot::Duel duel;
+      duel.acceptSeconds = integer(d, "acceptSeconds", wd, 0, 3600, duel.acceptSeconds);
+      duel.damage = integer(d, "damage", wd, 0, INT32_MAX, duel.damage);
+      duel.range = integer(d, "range", wd, 0, kMaxShort, duel.range);
+      duel.intervalMs = integer(d, "intervalMs", wd, 100, 600'000, duel.intervalMs);
+      b.duel = duel;
+    }
     c.bots.push_back(std::move(b));
   }
 }

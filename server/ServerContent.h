@@ -151,6 +151,15 @@ struct ServerBot {
     int afterSeconds = 30;
   };
   std::vector<Invite> invites;
+  // How it takes a player's duel challenge: accepts after acceptSeconds and fights back, a hit of
+  // damage every intervalMs on an opponent within range px; without it, it declines every challenge.
+  struct Duel {
+    int acceptSeconds = 2;
+    int damage = 40;
+    int range = 80;
+    int intervalMs = 1500;
+  };
+  std::optional<Duel> duel;
 };
 
 // The one clan of the world (clan.json): its name, and the members who have no account here, whose

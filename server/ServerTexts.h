@@ -63,6 +63,17 @@ inline constexpr const char* INVITE_CLAN = " mời bạn vào bang ";  // name +
 inline constexpr const char* INVITE_DUEL = " thách đấu với bạn";  // after the name
 inline constexpr const char* INVITE_TRADE = " muốn giao dịch với bạn";
 inline constexpr const char* INVITATION_GONE = "Lời mời đã hết hạn";
+inline constexpr const char* INVITE_SENT = "Đã gửi lời mời";
+inline constexpr const char* INVITE_SELF = "Bạn không thể tự mời chính mình";
+inline constexpr const char* INVITE_PENDING = "Bạn đã gửi lời mời này, hãy chờ trả lời";
+inline constexpr const char* INVITE_DECLINED = " đã từ chối lời mời";  // after the name
+inline constexpr const char* PLAYER_GONE = "Người chơi này không còn trực tuyến";
+inline constexpr const char* PLAYER_ELSEWHERE = "Người chơi này không ở cùng khu vực với bạn";
+inline constexpr const char* PLAYER_BUSY = "Người này đang bận thách đấu hoặc giao dịch";
+inline constexpr const char* SELF_BUSY = "Bạn đang bận thách đấu hoặc giao dịch";
+inline constexpr const char* PLAYER_DOWN = "Người này đã bị hạ gục";
+inline constexpr const char* CLAN_CANNOT_INVITE = "Chỉ bang chủ hoặc bang phó mới mời được vào bang";
+inline constexpr const char* NOT_OPPONENT = "Bạn chỉ đánh được đối thủ đang thách đấu với bạn";
 // Boss announcements: a five-character lead-in, then the boss and its place.
 inline constexpr const char* BOSS_LEAD = "BOSS ";
 inline constexpr const char* BOSS_APPEARED = " vừa xuất hiện tại ";

@@ -129,6 +129,7 @@ ServerReply ServerWorld::leave(int charId) {
     if (it != byId_.end())
       for (int other : othersIn(it->second->map, it->second->zone, charId))
         rep.others.emplace_back(other, PresenceMessages::leave(charId));
+    checkDuel(charId, rep, 0);  // gone: the opponent wins
   }
   trips_.erase(charId);
   capsuleLists_.erase(charId);
@@ -179,14 +180,17 @@ ServerReply ServerWorld::handle(int charId, int8_t cmd, HostReader& r) {
   const Place before = placeOf(c);
   ServerReply rep = request(c, cmd, r);
   announce(c, before, rep);
+  // Leaving the map (by an exit, a trip, a zone change, home) gives up a duel.
+  if (!placeOf(c).sameMap(before)) checkDuel(c.charId, rep, c.charId);
   return rep;
 }
 
 ServerReply ServerWorld::request(ServerCharacter& c, int8_t cmd, HostReader& r) {
   // A dead character can only ask to be sent home, and read the boards.
-  static constexpr int8_t kNeedAlive[] = {
-      HostCmd::CHAR_MOVE, HostCmd::CHANGE_MAP, HostCmd::MAP_OFFLINE, HostCmd::CHANGE_ZONE, HostCmd::ITEM_USE,
-      HostCmd::PICK_ITEM, HostCmd::TRANSPORT,  HostCmd::MAP_SELECT,  HostCmd::MAGIC_TREE,  HostCmd::ATTACK};
+  static constexpr int8_t kNeedAlive[] = {HostCmd::CHAR_MOVE,   HostCmd::CHANGE_MAP, HostCmd::MAP_OFFLINE,
+                                          HostCmd::CHANGE_ZONE, HostCmd::ITEM_USE,   HostCmd::PICK_ITEM,
+                                          HostCmd::TRANSPORT,   HostCmd::MAP_SELECT, HostCmd::MAGIC_TREE,
+                                          HostCmd::ATTACK,      HostCmd::INVITE_SEND};
   if (c.hp <= 0 && std::find(std::begin(kNeedAlive), std::end(kNeedAlive), cmd) != std::end(kNeedAlive))
     return refuse(c, "request " + std::to_string(cmd) + " while dead", ServerTexts::DEAD);
   switch (cmd) {
@@ -209,6 +213,9 @@ ServerReply ServerWorld::request(ServerCharacter& c, int8_t cmd, HostReader& r) 
     case HostCmd::PICK_ITEM:
       return pickItem(c, r);
     case HostCmd::ATTACK: {
+      HostReader kind = r;  // a player is the target of a duel, the world's; a monster the fights'
+      kind.readByte();
+      if (kind.readByte() == 1) return duelAttack(c, r);
       ServerReply rep = combat_.attack(c, r, clock_(), othersIn(c.map, c.zone, c.charId));
       dirty_ = true;
       return rep;
@@ -231,6 +238,8 @@ ServerReply ServerWorld::request(ServerCharacter& c, int8_t cmd, HostReader& r) 
       return clanRequest(c, r);
     case HostCmd::INVITATION_ACCEPT:
       return acceptInvitation(c, r);
+    case HostCmd::INVITE_SEND:
+      return inviteSend(c, r);
     case HostCmd::PLAYER_CHAT:
       return say(c, r);
     case HostCmd::FINISH_LOAD_MAP:
@@ -456,6 +465,7 @@ ServerReply ServerWorld::step() {
     HostLog::info("character " + std::to_string(id) + " killed by a monster");
   }
   if (!rep.others.empty()) dirty_ = true;
+  stepDuels(clock_(), rep);
   stepBots(clock_(), rep);  // walking and talking change nothing worth saving
   stepInvites(clock_(), rep);
   return rep;

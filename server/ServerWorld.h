@@ -200,10 +200,51 @@ class ServerWorld {
   // The server's own players' invitations that are due, each sent once to each character near them.
   void stepInvites(int64_t nowMs, ServerReply& rep);
   ServerReply acceptInvitation(ServerCharacter& c, HostReader& r);
+  // A player's own invitation (HostCmd::INVITE_SEND), checked, then sent to the target's client or
+  // answered by a server player as its content says.
+  ServerReply inviteSend(ServerCharacter& c, HostReader& r);
+  const ServerBot* botById(int charId) const;
+  // A server player's answer to a player's invitation, due at dueMs.
+  struct BotAnswer {
+    int botId = 0, fromId = 0, kind = 0;
+    int64_t dueMs = 0;
+  };
+  void stepBotAnswers(int64_t nowMs, ServerReply& rep);
+  std::vector<BotAnswer> botAnswers_;
   std::map<int, Invitation> invitations_;
   int nextInvitationId_ = 1;
   std::set<std::tuple<int, size_t, int>> invitesSent_;  // (bot, its invite, character)
   int64_t botsStartMs_ = 0;                             // the routes are walked from here
+
+  // Duels (ServerWorldDuels.cpp): two players, or a player and a server player, fight with the skills
+  // until one is at 1 HP; leaving the map or the server, or dying, loses it.
+  struct Duel {
+    int opponent = 0;
+    int64_t nextHitMs = 0;  // a server player's next blow at its opponent
+  };
+  // Whether the id (a character or a server player) is taken by a duel or a trade.
+  bool busy(int id) const;
+  // Why a duel between a and b cannot start (null: it can): both there, on one map and zone, alive, free.
+  const char* duelRefusal(int a, int b) const;
+  void startDuel(int a, int b, ServerReply& rep, int selfId);
+  // Ends the duel of the loser, if any: both are told, with the winner. What goes to selfId (the
+  // character whose request this answers; 0 in the step) is in rep.self, the rest in rep.others.
+  void endDuel(int loser, ServerReply& rep, int selfId);
+  // Ends the duel of id when it cannot go on (gone, left the map, dead).
+  void checkDuel(int id, ServerReply& rep, int selfId);
+  ServerReply duelAttack(ServerCharacter& c, HostReader& r);
+  void stepDuels(int64_t nowMs, ServerReply& rep);
+  struct Fighter {  // where a duellist stands and how it is
+    int map = -1, zone = -1, x = 0, y = 0, hp = 0, hpMax = 1;
+    std::string name;
+    bool online = false;
+  };
+  Fighter fighter(int id) const;
+  // A hit of damage on the duellist target by attacker: never below 1 HP; told to the zone.
+  void duelHit(int attacker, int target, int damage, int skillId, ServerReply& rep, int selfId);
+  std::map<int, Duel> duels_;     // both ends of every duel, by id
+  std::map<int, int> botHp_;      // a duelling server player's HP
+  std::vector<int> duelScratch_;  // stepDuels' list of duellists
 
   ServerCombat combat_{content_};                // after content_, which it reads
   std::vector<ServerCharacter*> onlineScratch_;  // step's list of online characters

@@ -31,7 +31,9 @@ void ServerWorld::announceArrival(const ServerCharacter& c, ServerReply& rep) co
     const Place at = botPlace(b, now);
     ServerPresence p;
     p.charId = b.charId, p.name = b.name, p.race = b.race, p.level = b.level;
-    p.x = at.x, p.y = at.y, p.hp = b.hpMax, p.hpMax = b.hpMax, p.clan = b.clan;
+    auto duelHp = botHp_.find(b.charId);
+    p.x = at.x, p.y = at.y, p.hp = duelHp != botHp_.end() ? duelHp->second : b.hpMax, p.hpMax = b.hpMax;
+    p.clan = b.clan;
     rep.self.push_back(PresenceMessages::enter(p));
   }
 }

@@ -65,6 +65,11 @@ constexpr int8_t INVITATION =
     -84;  // to client: s32 invitation id, s8 kind (0 clan, 1 duel, 2 trade), s32 from, str text
 constexpr int8_t INVITATION_ACCEPT = -85;  // to server: s32 invitation id
 constexpr int8_t PLAYER_CHAT = -83;        // to server: str text (said on the map); to client: s32 id, str text
+constexpr int8_t INVITE_SEND = -86;        // to server: s8 kind (0 clan, 1 duel, 2 trade), s32 target player
+constexpr int8_t DUEL_STATE =
+    -87;  // to client: s8 state (0 started, 1 ended), s32 opponent, str opponent's name, s32 winner (-1 none)
+constexpr int8_t PLAYER_HURT =
+    -88;  // to client: s32 character, s32 HP, s32 HP max, s32 damage, s32 attacker, s8 skill (-1 none)
 
 // Development.
 constexpr int8_t DEV_CONTROL = -120;  // to server: str words; to client: bool ok, str reply

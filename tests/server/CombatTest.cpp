@@ -189,7 +189,7 @@ TEST_F(Combat, AnAttackIsRefusedWithAMessageUnlessSkillTargetRangeCooldownAndMpA
       {"a monster of the other map", 0, 2, 0, ServerTexts::TARGET_GONE},
       {"a negative monster id", 0, -1, 0, ServerTexts::TARGET_GONE},
       {"a monster out of the skill's reach", 0, kBoss, 0, ServerTexts::TARGET_TOO_FAR},
-      {"a player, not yet a target", 0, kFriendId, 1, ServerTexts::NOT_SUPPORTED},
+      {"a player who is no duel opponent", 0, kFriendId, 1, ServerTexts::NOT_OPPONENT},
       {"a target kind that does not exist", 0, kWolf, 5, ServerTexts::BAD_REQUEST},
       {"the first blow", 0, kWolf, 0, nullptr},
       {"the same skill before its cooldown", 0, kWolf, 0, ServerTexts::SKILL_COOLDOWN},

@@ -179,11 +179,14 @@ TEST_F(WithBot, AServerPlayerWalksItsRouteBackAndForthAndSpeaksInTurn) {
   EXPECT_EQ(lines, (std::vector<std::string>{"Chào buổi sáng", "Trời mưa rồi", "Chào buổi sáng"}));
 }
 
-TEST(PresenceContent, AServerPlayerOffItsMapOrWithoutRouteIsRefused) {
+TEST(PresenceContent, AServerPlayerOffItsMapWithoutRouteOrWithABrokenDuelIsRefused) {
   for (const char* bad : {R"({"players": [{"charId": 9, "name": "A", "map": 7, "route": [[1, 1]]}]})",
                           R"({"players": [{"charId": 9, "name": "A", "map": 0, "route": []}]})",
                           R"({"players": [{"charId": 9, "name": "A", "map": 0, "route": [[5000, 1]]}]})",
-                          R"({"players": [{"charId": 1001, "name": "A", "map": 0, "route": [[1, 1]]}]})"}) {
+                          R"({"players": [{"charId": 1001, "name": "A", "map": 0, "route": [[1, 1]]}]})",
+                          R"({"players": [{"charId": 9, "name": "A", "map": 0, "route": [[1, 1]], "duel": 3}]})",
+                          R"({"players": [{"charId": 9, "name": "A", "map": 0, "route": [[1, 1]],
+                               "duel": {"intervalMs": 0}}]})"}) {
     auto files = contentFiles();
     files["players.json"] = bad;
     std::string error;
