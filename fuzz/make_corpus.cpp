@@ -1,13 +1,16 @@
 // make_corpus: writes the fuzz targets' seed inputs into fuzz/corpus/<target>/, each built field by
 // field with the wire builder (or as the texts the loaders read), so the seeds follow the formats.
 // Usage: make_corpus <corpus folder> <source folder>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fuzz/FuzzSupport.h"
@@ -257,7 +260,11 @@ void serverTargets() {
   for (size_t i = 0; i < std::size(files); ++i)
     c.seed(std::string("shipped-") + files[i],
            Bytes().u8(static_cast<uint8_t>(i)).raw(readFile(gSource + "/server/content/" + files[i])));
-  c.seed("missing-items", Bytes().u8(0xF0 + 6));
+  // A selector of 0xF0 or above drops the file it names (the selector modulo the number of files).
+  const size_t items = static_cast<size_t>(
+      std::find(std::begin(files), std::end(files), std::string_view("items.json")) - std::begin(files));
+  const size_t n = std::size(files);
+  c.seed("missing-items", Bytes().u8(static_cast<uint8_t>(0xF0 + (items + n - 0xF0 % n) % n)));
 
   Target s("server_save");
   std::string error;

@@ -391,7 +391,8 @@ void readAccounts(const json& doc, ServerContent& c) {
     p.name = text(ch, "name", wc);
     p.race = integer(ch, "race", wc, 0, 2, 0);
     p.level = integer(ch, "level", wc, 1, 1000, 1);
-    p.mainTaskId = integer(ch, "mainTaskId", wc, 0, kMaxShort, 2);
+    // A character without a task of its own is new: it starts in the tutorial when there is one.
+    p.mainTaskId = integer(ch, "mainTaskId", wc, 0, kMaxShort, c.tutorial.present() ? c.tutorial.mainTaskId : 2);
     p.hpMax = integer(ch, "hpMax", wc, 1, INT32_MAX, 100);
     p.hp = integer(ch, "hp", wc, 0, p.hpMax, p.hpMax);
     p.mpMax = integer(ch, "mpMax", wc, 1, INT32_MAX, 100);
@@ -501,6 +502,41 @@ void readClan(const json& doc, ServerContent& c) {
   }
 }
 
+void readTutorial(const json& doc, ServerContent& c) {
+  if (doc.is_null()) return;
+  const std::string w = "tutorial.json";
+  ServerTutorial& t = c.tutorial;
+  // Task numbers up to 1 are the client's tutorial: its hub button and automation tab stay hidden.
+  t.mainTaskId = integer(doc, "mainTaskId", w, 0, 1);
+  t.nextTaskId = integer(doc, "nextTaskId", w, 2, kMaxShort, 2);
+  t.map = integer(doc, "map", w, 0, kMaxShort);
+  auto m = c.maps.find(t.map);
+  if (m == c.maps.end()) throw ContentError(w + ": unknown map " + std::to_string(t.map));
+  t.doneText = text(doc, "doneText", w);
+  const json& steps = array(doc, "steps", w, 100);  // the step index travels as s8
+  if (steps.empty()) throw ContentError(w + ": no steps");
+  for (size_t i = 0; i < steps.size(); ++i) {
+    std::string ws = w + " steps[" + std::to_string(i) + "]";
+    const json& e = object(steps[i], ws);
+    ServerTutorial::Step s;
+    const std::string kind = text(e, "do", ws);
+    if (kind == "npc") {
+      s.kind = ServerTutorial::Step::Npc;
+      s.npcTemplateId = integer(e, "npc", ws, 0, kMaxShort);
+      const auto& npcs = m->second.npcs;
+      if (std::none_of(npcs.begin(), npcs.end(), [&](const ServerNpc& n) { return n.templateId == s.npcTemplateId; }))
+        throw ContentError(ws + ": map " + std::to_string(t.map) + " has no NPC " + std::to_string(s.npcTemplateId));
+    } else if (kind == "say") {
+      s.kind = ServerTutorial::Step::Say;
+    } else {
+      throw ContentError(ws + ": \"do\" is npc or say");
+    }
+    s.text = text(e, "text", ws);
+    if (s.text.empty()) throw ContentError(ws + ": empty text");
+    t.steps.push_back(std::move(s));
+  }
+}
+
 std::optional<std::string> readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
@@ -521,6 +557,7 @@ std::optional<ServerContent> ServerContent::fromTexts(const std::map<std::string
     readBosses(monsters, c);
     readWelfare(parse(files, "welfare.json", true), c);
     readNews(parse(files, "news.json", true), c);
+    readTutorial(parse(files, "tutorial.json", false), c);
     readAccounts(parse(files, "accounts.json", true), c);
     readEffects(parse(files, "effects.json", false), c);
     readSkills(parse(files, "skills.json", false), c);

@@ -174,6 +174,24 @@ struct ServerClan {
   std::vector<Member> members;
 };
 
+// The first steps of a new account (tutorial.json), done on one map in order; the server moves the
+// character on when it has done a step.
+struct ServerTutorial {
+  struct Step {
+    enum Kind { Npc, Say };
+    Kind kind = Npc;
+    int npcTemplateId = -1;  // Npc: the character stands beside this NPC of the tutorial's map
+    std::string text;        // shown to the player while it is the step to do
+  };
+  int mainTaskId = 0;  // the task of a character in the tutorial: 0 or 1, below the client's gate
+  int nextTaskId = 2;  // the task a finished tutorial leaves
+  int map = 0;
+  std::vector<Step> steps;  // empty: the content has no tutorial
+  std::string doneText;     // shown when the last step is done
+
+  bool present() const { return !steps.empty(); }
+};
+
 struct ServerItemEffect {
   int templateId = 0;
   int hpPercent = 0;  // of the maximum, restored on use
@@ -201,6 +219,7 @@ struct ServerCharacter {
   int capsuleReturnMap = -1;  // the map a capsule last left from; -1 none
   int64_t exp = 0;            // experience gathered towards the next level
   int clanRole = -1;          // in the world's clan: 0 leader, 1 deputy, 2 member; -1 not a member
+  int tutorialStep = 0;       // the tutorial's step to do, while mainTaskId is the tutorial's
 };
 
 struct ServerAccount {
@@ -229,6 +248,7 @@ struct ServerContent {
   std::vector<ServerSkill> skills;
   std::vector<ServerBot> bots;                  // players.json "players"
   ServerClan clan;                              // clan.json
+  ServerTutorial tutorial;                      // tutorial.json; an account without a mainTaskId starts it
   std::vector<int64_t> expToNext;               // [level - 1]: experience from that level to the next; the last repeats
   int hpPerLevel = 0, mpPerLevel = 0;           // maximum HP and MP a level adds
   int superHpTimes = 10, superDamageTimes = 3;  // a map's super spawn of an ordinary template
@@ -240,7 +260,7 @@ struct ServerContent {
   // The files of a content folder, each read by load (the fuzz target and its seeds use the same list).
   static constexpr const char* kFiles[] = {"maps.json",     "monsters.json", "welfare.json", "news.json",
                                            "accounts.json", "effects.json",  "items.json",   "skills.json",
-                                           "players.json",  "clan.json"};
+                                           "players.json",  "clan.json",     "tutorial.json"};
 
   // Reads every file of dir. A missing optional file (items.json, effects.json) is logged and
   // skipped; a missing or malformed required file, or content that breaks a limit of the wire

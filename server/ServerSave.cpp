@@ -117,7 +117,8 @@ json ServerSave::toJson(const ServerCharacter& c) {
           {"treeGrownAtMs", c.treeGrownAtMs},
           {"capsuleReturnMap", c.capsuleReturnMap},
           {"exp", c.exp},
-          {"clanRole", c.clanRole}};
+          {"clanRole", c.clanRole},
+          {"tutorialStep", c.tutorialStep}};
 }
 
 void ServerSave::fromJson(const json& j, ServerCharacter& c) {
@@ -145,6 +146,7 @@ void ServerSave::fromJson(const json& j, ServerCharacter& c) {
   if (j.contains("treeGrownAtMs")) n.treeGrownAtMs = whole<int64_t>(j.at("treeGrownAtMs"));
   if (j.contains("capsuleReturnMap")) n.capsuleReturnMap = whole<int>(j.at("capsuleReturnMap"));
   if (j.contains("clanRole")) n.clanRole = std::clamp(whole<int>(j.at("clanRole")), -1, 2);
+  if (j.contains("tutorialStep")) n.tutorialStep = std::clamp(whole<int>(j.at("tutorialStep")), 0, 127);
   if (j.contains("exp")) n.exp = std::max<int64_t>(0, whole<int64_t>(j.at("exp")));
   if (n.level < 1 || n.level > 1000 || n.bagSize < 1 || n.bagSize > 255 || n.hpMax < 1 || n.mpMax < 1 || n.gem < 0 ||
       n.gemLocked < 0 || n.coin < 0)

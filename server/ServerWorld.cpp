@@ -111,6 +111,7 @@ std::optional<ServerWorld::Entry> ServerWorld::enter(const std::string& account)
     e.reply.self.push_back(mapInfoFor(c));
     if (content_.treeBeanItem >= 0) e.reply.self.push_back(treeStateFor(c));
     e.reply.self.push_back(clanInfoFor(c));
+    if (inTutorial(c)) e.reply.self.push_back(tutorialFor(c));
     if (c.clanRole >= 0 && !clan_.empty()) e.reply.self.push_back(ServerMessages::clanHistory(clan_));
     combat_.entryMessages(c, e.reply.self);
     announceArrival(c, e.reply);
@@ -133,6 +134,7 @@ ServerReply ServerWorld::leave(int charId) {
   }
   trips_.erase(charId);
   capsuleLists_.erase(charId);
+  std::erase_if(ignored_, [charId](const auto& e) { return e.first.first == charId; });
   dirty_ = true;
   return rep;
 }
@@ -175,6 +177,12 @@ ServerReply ServerWorld::handle(int charId, int8_t cmd, HostReader& r) {
     ServerReply rep;
     rep.self.push_back(ServerMessages::info(ServerTexts::NOT_LOGGED_IN));
     return rep;
+  }
+  if (auto ig = ignored_.find({charId, cmd}); ig != ignored_.end()) {
+    if (--ig->second <= 0) ignored_.erase(ig);
+    HostLog::info("character " + std::to_string(charId) + ": request " + std::to_string(cmd) +
+                  " dropped unanswered, as the dev control asked");
+    return {};
   }
   ServerCharacter& c = *it->second;
   const Place before = placeOf(c);
@@ -283,7 +291,9 @@ ServerReply ServerWorld::move(ServerCharacter& c, HostReader& r) {
   }
   c.x = x, c.y = y;
   dirty_ = true;
-  return {};
+  ServerReply rep;
+  tutorialDeed(c, TutorialDeed::Moved, rep);
+  return rep;
 }
 
 std::pair<int, int> ServerWorld::arrivalOn(int toMap, int fromMap) const {
@@ -739,6 +749,17 @@ const std::vector<ServerWorld::ControlCommand>& ServerWorld::controlCommands() {
          k.res.reply = "injected " + k.w[1];
          return true;
        }},
+      {"ignore", "CMD [COUNT]", true,
+       [](ControlCall& k) {
+         // The sender's next COUNT requests of code CMD go unanswered and change nothing, as if lost.
+         int code = 0, count = 1;
+         if (k.w.size() < 2 || k.w.size() > 3 || !toInt(k.w[1], code) || code < -128 || code > 127 ||
+             (k.w.size() == 3 && (!toInt(k.w[2], count) || count < 1 || count > 1000)))
+           return false;
+         k.world.ignored_[{k.c->charId, static_cast<int8_t>(code)}] = count;
+         k.res.reply = "the next " + std::to_string(count) + " of request " + k.w[1] + " go unanswered";
+         return true;
+       }},
       {"kill", "", true,
        [](ControlCall& k) {
          ServerCharacter& c = *k.c;
@@ -846,6 +867,26 @@ const std::vector<ServerWorld::ControlCommand>& ServerWorld::controlCommands() {
              return true;
            }
          return k.refuse("no server player on this map");
+       }},
+      {"tutorial", "done or again", true,
+       [](ControlCall& k) {
+         ServerWorld& world = k.world;
+         ServerCharacter& c = *k.c;
+         const ServerTutorial& t = world.content_.tutorial;
+         if (k.w.size() != 2 || (k.w[1] != "done" && k.w[1] != "again")) return false;
+         if (!t.present()) return k.refuse("the content has no tutorial");
+         if (k.w[1] == "done") {
+           if (!world.inTutorial(c)) return k.refuse("character " + std::to_string(c.charId) + " is past the tutorial");
+           world.finishTutorial(c, k.res.out);
+           k.res.reply = "tutorial done: task " + std::to_string(c.mainTaskId);
+         } else {
+           c.mainTaskId = t.mainTaskId;
+           c.tutorialStep = 0;
+           world.dirty_ = true;
+           k.self(world.tutorialFor(c));
+           k.res.reply = "tutorial from its first step";
+         }
+         return true;
        }},
       {"give", "TEMPLATE [QUANTITY]", true,
        [](ControlCall& k) {

@@ -138,6 +138,15 @@ class ServerWorld {
   ServerReply clanAnswerJoin(ServerCharacter& c, HostReader& r);
   ServerClanMessage* clanEntry(int id);
 
+  // The tutorial (ServerWorldTutorial.cpp): what the character did that may be its step, the step
+  // it is at as a message, and the ends the dev control gives it.
+  enum class TutorialDeed { Moved, Said };
+  bool inTutorial(const ServerCharacter& c) const;
+  ServerOut tutorialFor(const ServerCharacter& c) const;
+  void tutorialDeed(ServerCharacter& c, TutorialDeed deed, ServerReply& rep);
+  void finishTutorial(ServerCharacter& c, ServerReply& rep);
+  static constexpr int kTutorialNpcReachPx = 40;  // px across from the NPC that count as beside it
+
   ServerOut mapInfoFor(const ServerCharacter& c);
   void arrive(ServerCharacter& c, int toMap, int x, int y);
   std::pair<int, int> arrivalOn(int toMap, int fromMap) const;
@@ -166,6 +175,8 @@ class ServerWorld {
   int nextClanId_ = 1;
   int bossStep_ = 0;
   std::atomic<bool> dirty_{false};
+  // Requests the dev control said to drop as if lost on the way: (character, code) -> how many more.
+  std::map<std::pair<int, int8_t>, int> ignored_;
 
   // Who is where (ServerWorldPresence.cpp): what the others on a map are told of a character.
   struct Place {
@@ -179,7 +190,7 @@ class ServerWorld {
   void announce(const ServerCharacter& c, const Place& before, ServerReply& rep) const;
   // c is now on its map: the others there learn of it, and it of them.
   void announceArrival(const ServerCharacter& c, ServerReply& rep) const;
-  ServerReply say(const ServerCharacter& c, HostReader& r);
+  ServerReply say(ServerCharacter& c, HostReader& r);
   struct BotState {
     Place at;             // where its presence was last told
     size_t nextLine = 0;  // of its chat lines

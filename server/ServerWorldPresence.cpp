@@ -50,7 +50,7 @@ void ServerWorld::announce(const ServerCharacter& c, const Place& before, Server
   }
 }
 
-ServerReply ServerWorld::say(const ServerCharacter& c, HostReader& r) {
+ServerReply ServerWorld::say(ServerCharacter& c, HostReader& r) {
   // One line of valid text: a control character would break the others' speech bubbles.
   std::string text = HostText::sanitizeUtf8(r.readUTF());
   for (char& ch : text)
@@ -60,6 +60,7 @@ ServerReply ServerWorld::say(const ServerCharacter& c, HostReader& r) {
   if (text.empty()) return rep;
   const ServerOut line = PresenceMessages::chat(c.charId, text);
   for (int other : othersIn(c.map, c.zone, c.charId)) rep.others.emplace_back(other, line);
+  tutorialDeed(c, TutorialDeed::Said, rep);
   return rep;
 }
 

@@ -12,6 +12,7 @@
 #include "host/game/HostCombat.h"
 #include "host/game/HostGameScreen.h"
 #include "host/game/HostTileMap.h"
+#include "host/game/HostTutorial.h"
 #include "host/input/HostCanvas.h"
 #include "host/ui/HostChat.h"
 #include "host/ui/HostGameMenu.h"
@@ -87,6 +88,7 @@ HostGameHud::Layout HostGameHud::layout() {
   l.menu = {beside.x + beside.w + kMargin, l.chat.y, kMenuW, kChatH};
   l.clan = {l.menu.x + l.menu.w + kMargin, l.chat.y, kChatW, kChatH};
   l.mapLineX = HostCanvas::width - 6, l.mapLineY = 4;
+  l.stepLineY = l.mapLineY + HostFont::boldWhite.height() + 2;
   return l;
 }
 
@@ -205,6 +207,9 @@ void HostGameHud::paint(HostGraphics& g) {
 
   if (const std::string& line = mapLine(); !line.empty())
     HostFont::boldWhite.drawStringBorder(g, line, l.mapLineX, l.mapLineY, 1, HostFont::boldDark);
+  // The step stays in sight while its info line comes and goes.
+  if (const std::string* step = HostTutorial::shownStep())
+    HostFont::boldYellow.drawStringBorder(g, *step, l.mapLineX, l.stepLineY, 1, HostFont::boldDark);
 
   paintButton(g, l.chat, kChatCaption);
 

@@ -25,6 +25,7 @@ class HostGameHud {
     int nameX = 0, nameY = 0;
     int levelX = 0, levelY = 0;      // centre of the level badge
     int mapLineX = 0, mapLineY = 0;  // right end of the map line
+    int stepLineY = 0;               // the tutorial's step, right-aligned under the map line
   };
   static Layout layout();
 

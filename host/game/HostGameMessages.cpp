@@ -7,6 +7,7 @@
 #include "host/game/HostCombat.h"
 #include "host/game/HostGameScreen.h"
 #include "host/game/HostInvitation.h"
+#include "host/game/HostTutorial.h"
 #include "host/game/HostPlayerMessages.h"
 #include "host/game/HostTileMap.h"
 #include "host/input/HostCanvas.h"
@@ -64,6 +65,7 @@ void HostGameMessages::registerHandlers() {
   HostCombat::registerHandlers();
   HostClan::registerHandlers();
   HostInvitation::registerHandlers();
+  HostTutorial::registerHandlers();
   HostDispatcher::mapLoader = [](int) { HostGameScreen::loadCamera(true, -1, -1); };
   if (!HostModTools::requestReturnHome) HostModTools::requestReturnHome = sendReturnHome;
 }

@@ -28,20 +28,10 @@ namespace {
 class EmbeddedPlay : public LivePlay {
  protected:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("torvane-reach-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-           std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    ::setenv("XDG_DATA_HOME", dir.c_str(), 1);
+    useTempDir("torvane-reach-");
     ClientOptions o;
-    o.headless = true;
     o.embeddedAnyPort = true;
-    o.password = kPassword;
-    o.trace = (dir / "trace.jsonl").string();
-    o.screenshotDir = (dir / "shots").string();
-    app = std::make_unique<ClientApp>(o);
-    std::string error;
-    ASSERT_TRUE(app->start(error)) << error;
+    ASSERT_TRUE(startClient(std::move(o)));
   }
   GameServer& embedded(int i) { return *app->embeddedServer(i); }
   bool inPlayOn(int i) {

@@ -106,9 +106,13 @@ class LivePlay : public ::testing::Test {
   }
   bool startClient(const std::string& address) {
     ClientOptions o;
-    o.headless = true;
     o.server = address;
     o.embeddedAnyPort = true;  // without an address: the embedded server, never on the listed port
+    return startClient(std::move(o));
+  }
+  // The client headless with the test's password, trace and screenshot folder; o says the rest.
+  bool startClient(ClientOptions o) {
+    o.headless = true;
     o.password = kPassword;
     o.trace = (dir / "trace.jsonl").string();
     o.screenshotDir = (dir / "shots").string();

@@ -169,12 +169,14 @@ TEST_F(Play, HelpListsEveryCommandWithTheUsageThatItsRefusalGives) {
   ServerWorld::ControlResult help = world.control(4242, "help");  // needs no character
   ASSERT_TRUE(help.ok);
   EXPECT_EQ(help.reply,
-            "inject CMD [HEX]\nkill\nboss [TEXT]\ntransport SECONDS TYPE [MAP]\ncaptcha STEP 0, 1 or 2\n"
-            "clan chat TEXT, history N (0-100), beans GOT ASKED, ask ASKED or join NAME\ninvite clan|duel|trade\ngive "
-            "TEMPLATE "
-            "[QUANTITY]\nwhere\nhelp");
+            "inject CMD [HEX]\nignore CMD [COUNT]\nkill\nboss [TEXT]\ntransport SECONDS TYPE [MAP]\n"
+            "captcha STEP 0, 1 or 2\n"
+            "clan chat TEXT, history N (0-100), beans GOT ASKED, ask ASKED or join NAME\ninvite clan|duel|trade\n"
+            "tutorial done or again\ngive TEMPLATE [QUANTITY]\nwhere\nhelp");
   const std::pair<const char*, const char*> refusals[] = {
       {"inject 300", "inject wants CMD [HEX]"},
+      {"ignore -23 0", "ignore wants CMD [COUNT]"},
+      {"tutorial", "tutorial wants done or again"},
       {"transport x 0", "transport wants SECONDS TYPE [MAP]"},
       {"captcha 3", "captcha wants STEP 0, 1 or 2"},
       {"clan", "clan wants chat TEXT, history N (0-100), beans GOT ASKED, ask ASKED or join NAME"},

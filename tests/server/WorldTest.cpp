@@ -449,3 +449,26 @@ TEST(WorldPasswords, AnAccountsOwnHashIsKeptAndOnlyHashlessAccountsTakeTheSettin
   EXPECT_FALSE(ServerPassword::verify("", ""));
   EXPECT_FALSE(ServerPassword::verify("$argon2id$garbled", kPassword));
 }
+
+TEST_F(World, IgnoredRequestsChangeNothingAndGetNoAnswerUntilTheirCountIsUsed) {
+  ASSERT_TRUE(moveTo(20, 312).self.empty());  // in the left exit
+  auto r = world.control(kCharId, "ignore -23 2");
+  ASSERT_TRUE(r.ok) << r.reply;
+  EXPECT_TRUE(r.out.self.empty());
+  for (int i = 0; i < 2; ++i) {
+    ServerReply lost = ask(HostCmd::CHANGE_MAP);
+    EXPECT_TRUE(lost.self.empty() && lost.others.empty()) << i;
+    EXPECT_EQ(me().map, 0) << i;
+  }
+  EXPECT_TRUE(moveTo(24, 312).self.empty()) << "other requests are answered as ever";
+  EXPECT_TRUE(find(ask(HostCmd::CHANGE_MAP), HostCmd::MAP_INFO)) << "the third is the server's again";
+  EXPECT_EQ(me().map, 1);
+
+  // What a character asked to drop ends with its session.
+  ASSERT_TRUE(world.control(kCharId, "ignore -7").ok);
+  world.leave(kCharId);
+  ASSERT_TRUE(world.enter(kAccount));
+  const int x0 = me().x;
+  moveTo(x0 + 8, me().y);
+  EXPECT_EQ(me().x, x0 + 8) << "the move after a new login is not dropped";
+}
