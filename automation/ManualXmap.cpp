@@ -3,6 +3,7 @@
 
 #include "host/game/HostCharacter.h"
 #include "host/game/HostGameScreen.h"
+#include "host/input/HostCanvas.h"
 #include "host/net/HostRequests.h"
 #include "host/text/HostText.h"
 #include "host/toolkit/HostModTools.h"
@@ -63,6 +64,10 @@ void ManualXmap::RequestChangeMap(const HostWaypoint& waypoint) {
     HostRequests::instance().getMapOffline();
   else
     HostRequests::instance().requestChangeMap();
+  // A jump is the player's own press: its change shows the host's please-wait as walking into the
+  // exit does, until the next map or the wait's time-out. Nothing here waits on it; a jump's keys and
+  // buttons only act while no dialog is shown, so it replaces none.
+  HostCanvas::showPleaseWait();
 }
 
 bool ManualXmap::IsLeftWaypoint(const HostWaypoint& w) const {

@@ -179,6 +179,19 @@ int HostMapTravelData::mapIdFromPanel(const std::string& entry) {
 
 // [SECTION] Journey
 
+namespace {
+
+// A journey's map change shows the host's please-wait, as the player's own change through an exit
+// does: the player sees the journey wait for the next map the same way. It does not hold the journey
+// up (the game screen's update, where the journey steps, runs under a dialog; only the keys wait),
+// the next map or the journey's end closes it, and it never takes the place of another dialog, so a
+// question the player is answering stays.
+void showChangeWait() {
+  if (!HostCanvas::currentDialog || HostCanvas::pleaseWaitShown()) HostCanvas::showPleaseWait();
+}
+
+}  // namespace
+
 std::vector<int> HostMapTravel::findWay(int from, int to) {
   if (!data.indexOf.count(from) || !data.indexOf.count(to)) return {};
   if (from == to) return {from};
@@ -260,6 +273,7 @@ void HostMapTravel::update() {
     if (it != data.capsuleEntries.end()) {
       saveCapsuleReturnMap();
       HostRequests::instance().requestMapSelect(static_cast<int>(it - data.capsuleEntries.begin()));
+      showChangeWait();
       stepWasCapsule_ = true;
       waitFromMap_ = here;
       waitSinceMs_ = now;
@@ -281,6 +295,7 @@ void HostMapTravel::update() {
     HostRequests::instance().getMapOffline();
   else
     HostRequests::instance().requestChangeMap();
+  showChangeWait();
   waitFromMap_ = here;
   waitSinceMs_ = now;
 }
@@ -298,6 +313,9 @@ void HostMapTravel::resetJourney() {
 }
 
 void HostMapTravel::finish() {
+  // A journey that ends (refused, given up, arrived) leaves no wait of its own standing; the call
+  // without a journey (a refusal text) leaves the player's own wait to its time.
+  if (flags.isXmapRunning) HostCanvas::endPleaseWait();
   flags.isXmapRunning = false;
   resetJourney();
   if (HostCanvas::panel) HostCanvas::panel->hideNow();

@@ -6,6 +6,7 @@
 #include "automation/AutoXmap.h"
 #include "host/game/HostItem.h"
 #include "host/net/HostDispatcher.h"
+#include "host/ui/HostCommand.h"
 #include "host/ui/HostInfo.h"
 #include "tests/automation/TravelWorld.h"
 
@@ -62,9 +63,7 @@ TEST(MapTravel, ExitsFoundByTheirOrderWhenTheMapDoesNotMarkThem) {
 TEST(MapTravel, WaitsForTheNewMapBeforeTheNextStepAndRetriesAfterTheTimeout) {
   AutomationTestHost host;
   TravelWorld world(host);
-  world.load(1);
-  world.holdChanges = true;
-  HostMapTravel::startRunToMap(3);
+  world.startJourney(1, 3, true);
   world.run(60);  // about a second
   EXPECT_EQ(host.countSent(HostCmd::CHANGE_MAP), 1);
   host.clock.advance(HostMapTravel::kMapChangeTimeoutMs);
@@ -472,4 +471,51 @@ TEST(MapTravel, ACapsuleIsUsedOnlyWhenItsWayIsStrictlyShorter) {
     HostMapTravel::finish();
     HostMapTravel::flags = {};
   }
+}
+
+TEST(MapTravel, AJourneysMapChangeShowsThePleaseWaitGoesOnUnderItAndItsEndClosesIt) {
+  AutomationTestHost host;
+  TravelWorld world(host);
+  world.startJourney(1, 3, true);
+  world.run(2);
+  ASSERT_EQ(host.countSent(HostCmd::CHANGE_MAP), 1);
+  EXPECT_TRUE(HostCanvas::pleaseWaitShown()) << "the change shows the wait, as the player's own does";
+  // The next map ends it, and the journey steps on under the next one to its end.
+  world.holdChanges = false;
+  host.clock.advance(HostMapTravel::kMapChangeTimeoutMs);
+  int waitsSeen = 0;
+  for (int i = 0; i < 200 && AutoXmap::IsXmapRunning; ++i) {
+    host.frame();
+    waitsSeen += HostCanvas::pleaseWaitShown();
+    world.serve();
+  }
+  EXPECT_EQ(HostTileMap::mapID, 3);
+  EXPECT_GE(waitsSeen, 1);
+  EXPECT_FALSE(HostCanvas::pleaseWaitShown());
+
+  // On the way back the server refuses: the journey ends, and its wait with it.
+  world.holdChanges = true;
+  HostMapTravel::startRunToMap(1);
+  world.run(2);
+  ASSERT_TRUE(HostCanvas::pleaseWaitShown());
+  HostInfo::addTopInfo("Bạn chưa thể đến khu vực này");
+  EXPECT_FALSE(AutoXmap::IsXmapRunning);
+  EXPECT_FALSE(HostCanvas::pleaseWaitShown()) << "the keys are the player's again at once";
+  EXPECT_EQ(HostCanvas::currentDialog, nullptr);
+}
+
+TEST(MapTravel, AJourneysChangeNeverTakesThePlaceOfAnotherDialog) {
+  AutomationTestHost host;
+  TravelWorld world(host);
+  world.load(1);
+  auto yes = std::make_shared<HostCommand>("Có", nullptr, 1, 0);
+  auto no = std::make_shared<HostCommand>("Không", nullptr, 2, 0);
+  HostCanvas::showYesNoDialog("Tăng tốc?", yes, no);
+  HostDialog* question = HostCanvas::currentDialog;
+  HostMapTravel::startRunToMap(3);
+  world.run(200);
+  EXPECT_EQ(HostTileMap::mapID, 3) << "the journey went on under the question";
+  EXPECT_EQ(HostCanvas::currentDialog, question);
+  EXPECT_FALSE(HostCanvas::pleaseWaitShown());
+  EXPECT_EQ(HostCanvas::messageDialog->left, yes) << "the question is the player's still";
 }

@@ -8,6 +8,7 @@
 #include "host/game/HostGameScreen.h"
 #include "host/net/HostRequests.h"
 #include "host/toolkit/HostModTools.h"
+#include "host/ui/HostTexts.h"
 #include "tests/automation/AutomationTestHost.h"
 
 namespace {
@@ -215,6 +216,7 @@ TEST(ManualXmap, KeysAndButtonsOfTheToolkitJump) {
   loadMap(5, {wp(0, 40), wp(200, 260), wp(440, 480)});
   host.key(HostModTools::KEY_JUMP_CENTER);  // "k"
   EXPECT_EQ(HostCharacter::me()->x, 230);
+  HostCanvas::endPleaseWait();             // the centre's change: the next map would end its wait
   host.key(HostModTools::KEY_JUMP_RIGHT);  // "l"
   EXPECT_EQ(HostCharacter::me()->x, W - 15);
   host.key(HostModTools::KEY_JUMP_LEFT);  // "j"
@@ -227,9 +229,42 @@ TEST(ManualXmap, KeysAndButtonsOfTheToolkitJump) {
     ASSERT_NE(host.backend.findText(HostModTools::jumpCaptions[position]), nullptr);
     host.tap(r.x + r.w / 2, r.y + r.h / 2);
     EXPECT_EQ(HostCharacter::me()->x, expectedX[position]) << position;
+    HostCanvas::endPleaseWait();
   }
   // With the side panel open the keys are not the toolkit's.
   host.panel.show();
   host.key(HostModTools::KEY_JUMP_CENTER);
   EXPECT_EQ(HostCharacter::me()->x, W - 15);
+}
+
+TEST(ManualXmap, AJumpThatAsksForTheChangeShowsThePleaseWaitAsWalkingIntoTheExitDoes) {
+  struct Case {
+    const char* what;
+    std::vector<HostWaypoint> exits;
+    int position;
+    bool waits;
+  };
+  const Case cases[] = {
+      {"the centre asks", {wp(0, 40), wp(200, 260), wp(440, 480)}, 1, true},
+      {"one offline exit asks", {wp(200, 260, {}, false, true)}, 0, true},
+      {"the left edge outside an entry does not", {wp(0, 40), wp(200, 260), wp(440, 480)}, 0, false},
+      {"no exit does not", {}, 2, false},
+  };
+  for (const Case& c : cases) {
+    AutomationTestHost host;
+    loadMap(5, c.exits);
+    ManualXmap::GI().LoadMap(c.position);
+    EXPECT_EQ(HostCanvas::pleaseWaitShown(), c.waits) << c.what;
+    if (!c.waits) continue;
+    host.frame();
+    EXPECT_NE(host.backend.findText(HostTexts::get(HostTextId::PLEASEWAIT)), nullptr) << c.what;
+    // The wait holds the jump keys back, as any dialog does, until the next map ends it.
+    const size_t sent = host.connection.sent.size();
+    host.key(HostModTools::KEY_JUMP_RIGHT);
+    EXPECT_EQ(host.connection.sent.size(), sent) << c.what;
+    HostCanvas::endPleaseWait();
+    host.key(HostModTools::KEY_JUMP_RIGHT);
+    EXPECT_GT(host.connection.sent.size(), sent) << c.what;
+    HostCanvas::endPleaseWait();
+  }
 }

@@ -74,6 +74,7 @@ class TravelWorld {
     }
     HostCharacter::me()->x = kWidth / 2;
     HostCharacter::me()->y = kGroundY;
+    HostCanvas::endPleaseWait();  // as the map information does
     ++loads;
     visited.push_back(id);
   }
@@ -113,6 +114,13 @@ class TravelWorld {
     for (const auto& n : names) msg->writer().writeUTF(n);
     msg->rewind();
     HostDispatcher::enqueue(std::move(msg));
+  }
+
+  // The character on map from, a journey to map to, and whether the server ignores its changes.
+  void startJourney(int from, int to, bool hold) {
+    load(from);
+    holdChanges = hold;
+    HostMapTravel::startRunToMap(to);
   }
 
   // Frames with the server answering after each; stops early once the journey has ended.
