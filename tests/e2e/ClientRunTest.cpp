@@ -260,8 +260,15 @@ TEST(ClientRun, DemoTourShowsEveryViewAndTakesItsScreenshots) {
   EXPECT_TRUE(popup) << "the item popup's quantity line";
   EXPECT_FALSE(emptyNews) << "the dev server has articles";
   for (const char* shot : {"1-game", "2-grid", "3-welfare", "4-item-popup", "5-news", "6-auto-menu", "7-hunt",
-                           "8-hunt-later", "9-clan", "10-invitation"})
+                           "8-hunt-later", "9-clan", "10-invitation", "11-server-chooser"})
     EXPECT_TRUE(fs::exists(r.dir / "shots" / (std::string(shot) + ".png"))) << shot;
+  // The chooser lists both servers, and the tour ends back on the game screen.
+  int chooserFrame = -1;
+  for (const auto& e : r.events)
+    if (e["ev"] == "text" && e["text"] == "Torvane 2") chooserFrame = e["f"].get<int>();
+  ASSERT_GE(chooserFrame, 0) << "the chooser was shown";
+  EXPECT_LT(chooserFrame, r.lastFrame());
+  EXPECT_TRUE(r.image("/mainimage/status_panel.png", r.lastFrame())) << "back in the game";
   // The hunt: attacks, monsters that died, a bean eaten.
   auto count = [&](const char* ev, int cmd) {
     int n = 0;
