@@ -59,7 +59,10 @@ std::string dump() {
       for (const auto& it : m.items) {
         out += "  I " + (it->template_ ? it->template_->name : "-") + "|" + std::to_string(it->quantity) + "|" +
                it->info + "|" + it->content + "|" + std::to_string(it->bagIndex);
-        for (const auto& o : it->options) out += "|" + (o ? o->optionText() : "-");
+        for (const auto& o : it->options) {
+          out += '|';
+          out += o ? o->optionText() : "-";
+        }
         out += "\n";
       }
     }

@@ -345,8 +345,13 @@ bool ClientApp::connect(std::string& error) {
     // The chosen server when it is one of the embedded ones, else the first of them.
     if (!HostServerList::hasSelection() || !embeddedServer(HostServerList::selectedIndex))
       HostServerList::choose(s.servers.front().listIndex);
+    const GameServer* embedded = embeddedServer(HostServerList::selectedIndex);
+    if (!embedded) {
+      error = "no embedded server for the chosen entry " + std::to_string(HostServerList::selectedIndex);
+      return false;
+    }
     host = "127.0.0.1";
-    port = embeddedServer(HostServerList::selectedIndex)->port();
+    port = embedded->port();
   } else if (!parseHostPort(options_.server, host, port)) {
     error = "--server wants HOST:PORT, got '" + options_.server + "'";
     return false;

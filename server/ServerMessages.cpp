@@ -360,6 +360,9 @@ ServerOut ServerMessages::captcha(int step, const std::string& picturePath) {
 
 ServerOut ServerMessages::devControlReply(bool ok, const std::string& text) {
   ServerOut o{HostCmd::DEV_CONTROL, {}};
+  // Sized first: GCC 12 at -O3 reports the first byte written into an empty vector as an overflow
+  // (-Wstringop-overflow, a false positive), and one allocation is enough anyway.
+  o.payload.reserve(3 + text.size());
   HostWriter w(o.payload);
   w.writeBoolean(ok);
   w.writeUTF(text);

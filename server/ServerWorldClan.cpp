@@ -38,7 +38,10 @@ ServerClanMessage& ServerWorld::postClan(ServerClanMessage m) {
       m.role = who.role;
     }
   }
-  clan_.insert(clan_.begin(), std::move(m));
+  // Appended and rotated to the front: vector::insert here trips GCC 12's -Wnull-dereference at -O3 (a
+  // false positive).
+  clan_.push_back(std::move(m));
+  std::rotate(clan_.begin(), clan_.end() - 1, clan_.end());
   if (clan_.size() > kClanKeep) clan_.pop_back();
   return clan_.front();
 }

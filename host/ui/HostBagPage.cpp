@@ -2,6 +2,7 @@
 #include "host/ui/HostBagPage.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "host/HostHooks.h"
 #include "host/draw/HostClipScope.h"
@@ -184,7 +185,11 @@ void HostBagPage::paint(HostGraphics& g, HostPanel& panel) {
       auto k = static_cast<size_t>(i);
       if (quantityShown_[k] != item->quantity) {
         quantityShown_[k] = item->quantity;
-        quantityText_[k] = "x" + std::to_string(item->quantity);
+        // Written in place: GCC 12 at -O3 sees a false overlap in the "x" + std::to_string concatenation
+        // (-Wrestrict), and this needs no temporary string either.
+        char text[16] = {'x'};
+        const auto written = std::to_chars(text + 1, text + sizeof text, item->quantity);
+        quantityText_[k].assign(text, written.ptr);
       }
       HostFont::boldYellow.drawString(g, quantityText_[k], l.listX + l.listW - 4, textY, 1);
     }

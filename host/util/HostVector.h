@@ -7,7 +7,7 @@
 
 template <typename T>
 class HostVector {
-public:
+ public:
   int size() const { return static_cast<int>(items_.size()); }
   bool empty() const { return items_.empty(); }
   T& elementAt(int i) { return items_.at(static_cast<size_t>(i)); }
@@ -16,7 +16,12 @@ public:
   const T& operator[](int i) const { return items_[static_cast<size_t>(i)]; }
 
   void addElement(T v) { items_.push_back(std::move(v)); }
-  void insertElementAt(T v, int i) { items_.insert(items_.begin() + i, std::move(v)); }
+  // Appended and rotated into place: the same result as vector::insert, which GCC 12 at -O3 reports as a
+  // possible null dereference for shared pointers (-Wnull-dereference, a false positive).
+  void insertElementAt(T v, int i) {
+    items_.push_back(std::move(v));
+    std::rotate(items_.begin() + i, items_.end() - 1, items_.end());
+  }
   void removeElementAt(int i) { items_.erase(items_.begin() + i); }
   // Removes the first element equal to v; false when there is none.
   bool removeElement(const T& v) {
@@ -43,6 +48,6 @@ public:
   auto begin() const { return items_.begin(); }
   auto end() const { return items_.end(); }
 
-private:
+ private:
   std::vector<T> items_;
 };

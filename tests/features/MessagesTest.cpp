@@ -115,7 +115,7 @@ TEST_F(Messages, CountsAbove127AreCountsAndNonPositiveItemCountsReadNothing) {
   EXPECT_TRUE(mocs[1].items.empty());
 
   std::vector<Wire::Article> many;
-  for (int i = 0; i < 200; ++i) many.push_back({i, "t" + std::to_string(i), ""});
+  for (int i = 0; i < 200; ++i) many.push_back({i, std::string("t").append(std::to_string(i)), ""});
   dispatchNow(TF::CMD_BANGTIN, Wire::news(many));
   ASSERT_EQ(TF::bangTin.size(), 200u);
   EXPECT_EQ(TF::bangTin[199].title, "t199");

@@ -15,7 +15,11 @@ constexpr int TX = 244, TY = 110, TW = 256, TH = 175;
 // n lines of article text after a one-line title.
 std::string lines(int n) {
   std::string s;
-  for (int i = 0; i < n; ++i) s += (i ? "\n" : "") + std::string("dòng ") + std::to_string(i);
+  for (int i = 0; i < n; ++i) {
+    if (i) s += '\n';
+    s += "dòng ";
+    s += std::to_string(i);
+  }
   return s;
 }
 

@@ -166,6 +166,8 @@ TEST_F(Fight, TheFireKeyAndTheTouchButtonAttackTheNearestMonsterInTheBestSkillsR
   const HostGameHud::Layout l = HostGameHud::layout();
   host.tap(l.attack.x + l.attack.w / 2, l.attack.y + l.attack.h / 2);
   ASSERT_EQ(host.count(HostCmd::ATTACK), 3);
-  EXPECT_EQ(host.lastOf(HostCmd::ATTACK)->payload, (std::vector<uint8_t>{2, 0, 0, 0, 0, 1}));
+  const TestConnection::Sent* tapped = host.lastOf(HostCmd::ATTACK);
+  ASSERT_TRUE(tapped);
+  EXPECT_EQ(tapped->payload, (std::vector<uint8_t>{2, 0, 0, 0, 0, 1}));
   HostCanvas::isTouch = false;
 }

@@ -18,6 +18,9 @@ namespace {
 
 // Big-endian payload builder.
 struct Bytes {
+  // Some room from the start: GCC 12 at -O3 reports the first insert into an empty vector as an overflow
+  // (-Wstringop-overflow, a false positive).
+  Bytes() { v.reserve(64); }
   std::vector<uint8_t> v;
   Bytes& u8(int x) { return v.push_back(static_cast<uint8_t>(x)), *this; }
   Bytes& s16(int x) { return u8(x >> 8).u8(x); }

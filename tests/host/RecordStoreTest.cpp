@@ -159,7 +159,8 @@ TEST_F(RecordStore, WriterKilledAtEveryStepOfASaveLeavesTheOldOrTheNewRecord) {
   for (int run = 1; run <= kRuns; ++run) {
     const int killAt = steps[run % std::size(steps)];
     // Values of many lengths, so that the cut falls at different places of the file.
-    const std::string next = "v" + std::to_string(run) + std::string(static_cast<size_t>(run % 97) * 7, 'x') + "ế";
+    const std::string next =
+        std::string("v").append(std::to_string(run)).append(static_cast<size_t>(run % 97) * 7, 'x').append("ế");
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {

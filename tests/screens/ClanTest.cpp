@@ -19,7 +19,7 @@ namespace {
 ClanMessagePtr msg(int id, int type = ClanMessage::TYPE_CHAT, int recieve = 0, int maxCap = 0) {
   auto m = std::make_shared<ClanMessage>();
   m->id = id, m->type = type, m->recieve = recieve, m->maxCap = maxCap;
-  m->playerName = "p" + std::to_string(id);
+  m->playerName = std::string("p").append(std::to_string(id));
   m->chat = {"hi"};
   return m;
 }

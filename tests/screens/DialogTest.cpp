@@ -25,7 +25,11 @@ struct DialogHost : TestHost {
 
 std::string lines(int n) {
   std::string s;
-  for (int i = 0; i < n; ++i) s += (i ? "\n" : "") + std::string("dòng ") + std::to_string(i);
+  for (int i = 0; i < n; ++i) {
+    if (i) s += '\n';
+    s += "dòng ";
+    s += std::to_string(i);
+  }
   return s;
 }
 

@@ -178,7 +178,9 @@ TEST(Management, RecordStoreWritesAtomicallyAndSurvivesADamagedFile) {
     EXPECT_TRUE(HostRecordStore::put("svselect", "0"));
     // The unreadable file is kept aside, not overwritten.
     std::ifstream kept(std::filesystem::path(HostRecordStore::filePath()).concat(".damaged"), std::ios::binary);
-    std::string content((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+    std::string content(64, '\0');
+    kept.read(content.data(), static_cast<std::streamsize>(content.size()));
+    content.resize(static_cast<size_t>(kept.gcount()));
     EXPECT_EQ(content, garbage);
     HostRecordStore::useDirectory(records.dir);
     EXPECT_EQ(HostRecordStore::get("svselect"), "0");

@@ -29,7 +29,7 @@ class TempResources {
   // Writes a w x h logical image at zoom z as <root>/x<z>/<rel>: each logical pixel a z x z block of
   // colour(x, y) (0xAARRGGBB; alpha 0 leaves it transparent).
   void png(const std::string& rel, int w, int h, int z, const std::function<uint32_t(int, int)>& colour) const {
-    auto file = root / ("x" + std::to_string(z)) / rel;
+    auto file = root / std::string("x").append(std::to_string(z)) / rel;
     std::filesystem::create_directories(file.parent_path());
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w * z, h * z, 32, SDL_PIXELFORMAT_ARGB8888);
     ASSERT_NE(s, nullptr);
