@@ -169,6 +169,7 @@ void ServerWorld::stepDuels(int64_t nowMs, ServerReply& rep) {
   }
   for (int id : duelScratch_) {
     auto d = duels_.find(id);
-    if (d != duels_.end()) duelHit(id, d->second.opponent, botById(id)->duel->damage, -1, rep, 0);
+    const ServerBot* b = botById(id);
+    if (d != duels_.end() && b && b->duel) duelHit(id, d->second.opponent, b->duel->damage, -1, rep, 0);
   }
 }
