@@ -481,6 +481,15 @@ void readBots(const json& doc, ServerContent& c) {
       duel.intervalMs = integer(d, "intervalMs", wd, 100, 600'000, duel.intervalMs);
       b.duel = duel;
     }
+    if (auto t = e.find("trade"); t != e.end()) {
+      const std::string wt = w + ".trade";
+      object(*t, wt);
+      const json& items = array(*t, "items", wt, kTradeItemsMax, false);
+      for (size_t k = 0; k < items.size(); ++k)
+        b.tradeItems.push_back(readItem(items[k], wt + ".items[" + std::to_string(k) + "]"));
+      b.tradeCoin = bigInteger(*t, "coin", wt, 0);
+      b.trades = true;
+    }
     c.bots.push_back(std::move(b));
   }
 }

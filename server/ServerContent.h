@@ -2,6 +2,7 @@
 // welfare, news, accounts, item effects and, when present, the client's item data).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -15,6 +16,8 @@ struct ServerItem {
   std::string info;
   std::string content;
   std::vector<std::pair<int, int>> options;  // (option id, parameter)
+
+  bool operator==(const ServerItem&) const = default;
 };
 
 struct ServerExit {
@@ -133,6 +136,9 @@ struct ServerBoss {
   int zone = 0;
 };
 
+// Items one side of a trade offers at most (a server player's content too).
+inline constexpr size_t kTradeItemsMax = 10;
+
 // A player the server plays itself, so that a single client meets someone: it walks its route back
 // and forth on one map and zone and says its lines in turn.
 struct ServerBot {
@@ -160,6 +166,10 @@ struct ServerBot {
     int intervalMs = 1500;
   };
   std::optional<Duel> duel;
+  // What it offers in a trade; it confirms once the other side has confirmed.
+  bool trades = false;  // it takes a player's trade request (at once)
+  std::vector<ServerItem> tradeItems;
+  int64_t tradeCoin = 0;
 };
 
 // The one clan of the world (clan.json): its name, and the members who have no account here, whose

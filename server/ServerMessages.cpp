@@ -16,26 +16,13 @@ int clampInt(int64_t v) {
 // u8 counts: content is checked at load, but a list that grew since is cut rather than wrapped.
 int count8(size_t n) { return static_cast<int>(std::min<size_t>(n, 255)); }
 
-void writeItem(HostWriter& w, const ServerItem& it) {
-  w.writeShort(it.templateId);
-  w.writeInt(it.quantity);
-  w.writeUTF(it.info);
-  w.writeUTF(it.content);
-  int p = count8(it.options.size());
-  w.writeByte(p);
-  for (int i = 0; i < p; ++i) {
-    w.writeByte(it.options[static_cast<size_t>(i)].first);
-    w.writeInt(it.options[static_cast<size_t>(i)].second);
-  }
-}
-
 void writeBag(HostWriter& w, const ServerCharacter& c) {
   int n = count8(c.bag.size());
   w.writeByte(n);
   for (int i = 0; i < n; ++i) {
     const auto& slot = c.bag[static_cast<size_t>(i)];
     w.writeBoolean(slot.has_value());
-    if (slot) writeItem(w, *slot);
+    if (slot) ServerMessages::writeItem(w, *slot);
   }
 }
 
@@ -57,6 +44,19 @@ ServerOut textMessage(int8_t cmd, const std::string& text) {
 }
 
 }  // namespace
+
+void ServerMessages::writeItem(HostWriter& w, const ServerItem& it) {
+  w.writeShort(it.templateId);
+  w.writeInt(it.quantity);
+  w.writeUTF(it.info);
+  w.writeUTF(it.content);
+  int p = count8(it.options.size());
+  w.writeByte(p);
+  for (int i = 0; i < p; ++i) {
+    w.writeByte(it.options[static_cast<size_t>(i)].first);
+    w.writeInt(it.options[static_cast<size_t>(i)].second);
+  }
+}
 
 ServerOut ServerMessages::info(const std::string& text) { return textMessage(HostCmd::INFO, text); }
 
@@ -256,7 +256,7 @@ ServerOut ServerMessages::welfare(const ServerContent& content, const ServerChar
       w.writeByte(m.kind);
       w.writeInt(m.isPurchase() ? times : clampInt(progress));
       w.writeInt(static_cast<int32_t>(m.items.size()));
-      for (const auto& it : m.items) writeItem(w, it);
+      for (const auto& it : m.items) ServerMessages::writeItem(w, it);
     }
     first = entries;
   }

@@ -49,6 +49,8 @@ struct ServerMonsterView {
 
 namespace ServerMessages {
 ServerOut info(const std::string& text);
+// An item record: s16 template, s32 quantity, str info, str content, u8 option count, options.
+void writeItem(HostWriter& w, const ServerItem& it);
 ServerOut loginFailed(const std::string& text);
 ServerOut playerInfo(const ServerCharacter& c);
 ServerOut money(const ServerCharacter& c);

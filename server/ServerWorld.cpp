@@ -98,6 +98,12 @@ std::optional<ServerWorld::Entry> ServerWorld::enter(const std::string& account)
     e.charId = c.charId;
     e.wasOnline = !online_.insert(c.charId).second;
     trips_.erase(c.charId);
+    {
+      // The new client knows nothing of a trade the character had open: it ends, the partner is told.
+      ServerReply ended;
+      endTradeOf(c.charId, ServerTexts::TRADE_LEFT, ended);
+      e.reply.others = std::move(ended.others);
+    }
     countLoginDay(c);
     if (c.treeGrownAtMs == 0) c.treeGrownAtMs = clock_();  // a new tree grows from its first day
     // A saved place that the content no longer has falls back to the first map's spawn.
@@ -125,6 +131,7 @@ std::optional<ServerWorld::Entry> ServerWorld::enter(const std::string& account)
 ServerReply ServerWorld::leave(int charId) {
   std::lock_guard lock(mutex_);
   ServerReply rep;
+  endTradeOf(charId, ServerTexts::TRADE_LEFT, rep);
   if (online_.erase(charId) != 0) {
     auto it = byId_.find(charId);
     if (it != byId_.end())
@@ -187,6 +194,8 @@ ServerReply ServerWorld::handle(int charId, int8_t cmd, HostReader& r) {
   ServerCharacter& c = *it->second;
   const Place before = placeOf(c);
   ServerReply rep = request(c, cmd, r);
+  // A trade is between two players who meet: going elsewhere ends it.
+  if (!before.sameMap(placeOf(c))) endTradeOf(c.charId, ServerTexts::TRADE_LEFT, rep);
   announce(c, before, rep);
   // Leaving the map (by an exit, a trip, a zone change, home) gives up a duel.
   if (!placeOf(c).sameMap(before)) checkDuel(c.charId, rep, c.charId);
@@ -248,6 +257,12 @@ ServerReply ServerWorld::request(ServerCharacter& c, int8_t cmd, HostReader& r) 
       return acceptInvitation(c, r);
     case HostCmd::INVITE_SEND:
       return inviteSend(c, r);
+    case HostCmd::TRADE_OFFER:
+      return tradeOffer(c, r);
+    case HostCmd::TRADE_CONFIRM:
+      return tradeConfirm(c, r);
+    case HostCmd::TRADE_CANCEL:
+      return tradeCancel(c, r);
     case HostCmd::PLAYER_CHAT:
       return say(c, r);
     case HostCmd::FINISH_LOAD_MAP:
@@ -855,11 +870,23 @@ const std::vector<ServerWorld::ControlCommand>& ServerWorld::controlCommands() {
          k.res.reply = "clan board holds " + std::to_string(world.clan_.size());
          return true;
        }},
-      {"invite", "clan|duel|trade", true,
+      {"invite", "clan|duel|trade [FROM]", true,
        [](ControlCall& k) {
-         if (k.w.size() != 2) return false;
+         if (k.w.size() != 2 && k.w.size() != 3) return false;
          const int kind = k.w[1] == "clan" ? 0 : k.w[1] == "duel" ? 1 : k.w[1] == "trade" ? 2 : -1;
          if (kind < 0) return false;
+         if (k.w.size() == 3) {
+           // From another online character on the sender's map and zone, as if it had asked.
+           int from = 0;
+           if (!toInt(k.w[2], from)) return false;
+           auto it = k.world.byId_.find(from);
+           if (from == k.c->charId || it == k.world.byId_.end() || !k.world.online_.count(from) ||
+               it->second->map != k.c->map || it->second->zone != k.c->zone)
+             return k.refuse("character " + k.w[2] + " is not online beside the sender");
+           k.self(k.world.invite(kind, from, it->second->name, k.c->charId));
+           k.res.reply = "invitation from " + it->second->name;
+           return true;
+         }
          for (const ServerBot& b : k.world.content_.bots)
            if (b.map == k.c->map && b.zone == k.c->zone) {
              k.self(k.world.invite(kind, b.charId, b.name, k.c->charId));

@@ -2,6 +2,7 @@
 // request of a logged-in character. Thread-safe: sessions on several network threads call it.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -22,6 +23,7 @@
 #include "server/ServerContent.h"
 #include "server/ServerMessages.h"
 #include "server/ServerReply.h"
+#include "server/TradeMessages.h"
 
 class ServerWorld {
  public:
@@ -78,6 +80,8 @@ class ServerWorld {
   ServerReply vipToAll(const std::string& line);
 
   std::optional<ServerCharacter> character(int charId) const;
+  // Whether the character has a trade open.
+  bool inTrade(int charId) const;
   // The clan board, newest first.
   std::vector<ServerClanMessage> clanBoard() const;
   const ServerContent& content() const { return content_; }
@@ -256,6 +260,36 @@ class ServerWorld {
   std::map<int, Duel> duels_;     // both ends of every duel, by id
   std::map<int, int> botHp_;      // a duelling server player's HP
   std::vector<int> duelScratch_;  // stepDuels' list of duellists
+  // Trades (ServerWorldTrade.cpp): after a trade request was accepted, each side offers bag items
+  // and Coin; once both confirmed the same revision of the offers, everything moves at once or
+  // nothing does. Cancelling, leaving the map or the connection ends a trade with nothing moved.
+  struct TradeSide {
+    int charId = 0;
+    const ServerBot* bot = nullptr;  // a server player, which holds no bag
+    ServerTradeOffer offer;
+    bool confirmed = false;
+  };
+  struct Trade {
+    int id = 0;
+    int revision = 1;  // one more at every change of an offer; a confirmation names the one it saw
+    std::array<TradeSide, 2> sides;
+  };
+  ServerReply openTrade(ServerCharacter& c, int partnerId);
+  Trade* tradeOf(int charId, int tradeId);
+  ServerReply tradeOffer(ServerCharacter& c, HostReader& r);
+  ServerReply tradeConfirm(ServerCharacter& c, HostReader& r);
+  ServerReply tradeCancel(ServerCharacter& c, HostReader& r);
+  // Ends charId's trade, if it has one, with nothing moved: both characters are told why.
+  void endTradeOf(int charId, const std::string& why, ServerReply& rep);
+  // Tells each character side (in rep: self for charId, others for the rest).
+  void tellSides(const Trade& t, int selfId, ServerReply& rep, const std::function<ServerOut(int side)>& msg) const;
+  // Why side s cannot give what it offers now; empty when it can.
+  std::string offerProblem(const Trade& t, int s) const;
+  ServerReply completeTrade(Trade& t, int selfId);
+  void forgetTrade(const Trade& t);
+  std::map<int, Trade> trades_;  // by id
+  std::map<int, int> tradeOf_;   // character -> the id of its trade
+  int nextTradeId_ = 1;
 
   ServerCombat combat_{content_};                // after content_, which it reads
   std::vector<ServerCharacter*> onlineScratch_;  // step's list of online characters

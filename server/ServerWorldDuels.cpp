@@ -27,8 +27,7 @@ const ServerBot* ServerWorld::botById(int charId) const {
   return nullptr;
 }
 
-// FIXME: a trade in progress makes a player busy too, once trades exist.
-bool ServerWorld::busy(int id) const { return duels_.count(id) != 0; }
+bool ServerWorld::busy(int id) const { return duels_.count(id) != 0 || tradeOf_.count(id) != 0; }
 
 ServerWorld::Fighter ServerWorld::fighter(int id) const {
   Fighter f;

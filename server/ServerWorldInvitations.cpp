@@ -1,7 +1,7 @@
 // Invitations between players: a player's own, checked and sent to its target (a server player
 // answers as its content says); the server's own players send theirs when due; a character accepts
 // one before its time runs out, and the server acts on it (a clan invitation joins the clan, a duel
-// challenge starts the duel).
+// challenge starts the duel, a trade request opens the trade).
 #include "host/net/HostWriter.h"
 #include "host/util/HostLog.h"
 #include "server/ServerTexts.h"
@@ -52,6 +52,7 @@ ServerReply ServerWorld::inviteSend(ServerCharacter& c, HostReader& r) {
       return refuse(c, what, ServerTexts::INVITE_PENDING);
   ServerReply rep;
   if (bot) {
+    if (kind == kTrade && bot->trades) return openTrade(c, target);
     if (kind == kDuel && bot->duel) {
       botAnswers_.push_back({target, c.charId, kind, clock_() + int64_t{bot->duel->acceptSeconds} * 1000});
       rep.self.push_back(ServerMessages::info(ServerTexts::INVITE_SENT));
@@ -116,6 +117,7 @@ ServerReply ServerWorld::acceptInvitation(ServerCharacter& c, HostReader& r) {
     startDuel(inv.from, c.charId, rep, c.charId);
     return rep;
   }
+  if (inv.kind == kTrade) return openTrade(c, inv.from);
   if (inv.kind != kClan) return refuse(c, "invitation kind " + std::to_string(inv.kind), ServerTexts::NOT_SUPPORTED);
   if (c.clanRole >= 0) return refuse(c, "clan invitation", ServerTexts::CLAN_ALREADY);
   c.clanRole = 2;

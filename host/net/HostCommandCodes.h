@@ -72,6 +72,18 @@ constexpr int8_t DUEL_STATE =
 constexpr int8_t PLAYER_HURT =
     -88;  // to client: s32 character, s32 HP, s32 HP max, s32 damage, s32 attacker, s8 skill (-1 none)
 
+// A trade between two players, after a trade request was accepted: each side offers bag items and Coin,
+// both confirm the same revision of the offers, and the server moves everything at once or nothing.
+constexpr int8_t TRADE_OPEN = -70;  // to client: s32 trade, s32 partner, str partner's name
+// To server: s32 trade, u8 count, each s8 bag index and s32 quantity, then s64 Coin (the sender's whole
+// offer). To client: s32 trade, s32 revision, the player's offer then the partner's, each u8 count, per
+// item s8 bag index and an item record, then s64 Coin; both confirmations are cleared.
+constexpr int8_t TRADE_OFFER = -71;
+// To server: s32 trade, s32 revision seen. To client: s32 trade, s32 revision, bool mine, bool partner's.
+constexpr int8_t TRADE_CONFIRM = -72;
+constexpr int8_t TRADE_CANCEL = -73;  // to server: s32 trade; to client: s32 trade, str why
+constexpr int8_t TRADE_DONE = -74;    // to client: s32 trade, bool moved, str text
+
 // Development.
 constexpr int8_t DEV_CONTROL = -120;  // to server: str words; to client: bool ok, str reply
 }  // namespace HostCmd

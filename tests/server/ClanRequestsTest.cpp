@@ -18,13 +18,6 @@ constexpr int kMember = 1002;    // "nangsom": a plain member
 constexpr int kOutsider = 1003;  // "danui": in no clan
 constexpr int kBean = 17;
 
-ServerContent shipped() {
-  std::string error;
-  auto c = ServerContent::load(TORVANE_SERVER_CONTENT_DIR, error);
-  if (!c) throw std::runtime_error("shipped content: " + error);
-  return std::move(*c);
-}
-
 struct Board {
   int type = -1, id = 0, playerId = 0, received = 0, asked = 0;
   std::string name, text;
@@ -44,7 +37,7 @@ Board decodeOne(const ServerOut& m) {
 
 class Clan : public WorldFixture {
  protected:
-  Clan() : WorldFixture(shipped()) {}
+  Clan() : WorldFixture(shippedContent()) {}
   void SetUp() override {
     WorldFixture::SetUp();
     ASSERT_TRUE(world.enter("nangsom"));
@@ -207,7 +200,7 @@ TEST_F(Clan, MembershipIsSaved) {
   const int id = post("join Đá Núi");
   answer(kCharId, id, true);
   nlohmann::json state = world.saveState();
-  ServerWorld fresh(shipped(), clock.fn());
+  ServerWorld fresh(shippedContent(), clock.fn());
   std::string error;
   ASSERT_TRUE(fresh.loadState(state, error)) << error;
   EXPECT_EQ(fresh.character(kOutsider)->clanRole, 2);

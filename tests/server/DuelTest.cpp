@@ -263,8 +263,8 @@ TEST_F(Duels, AServerPlayerTakesAChallengeAfterItsTimeFightsBackAndStandsWholeAf
   };
   auto follow = [&] { ASSERT_EQ(infoOf(moveTo(botX() - 20, 312)), ""); };
   follow();
-  EXPECT_EQ(infoOf(invite(kCharId, kTrade, kBot)), std::string("Mơ Hái Nấm") + ServerTexts::INVITE_DECLINED)
-      << "it takes duels only";
+  EXPECT_EQ(infoOf(invite(kCharId, kClan, kBot)), std::string("Mơ Hái Nấm") + ServerTexts::INVITE_DECLINED)
+      << "it takes challenges and trade requests only";
   EXPECT_EQ(infoOf(invite(kCharId, kDuel, kBot)), ServerTexts::INVITE_SENT);
   clock.ms += 2900;
   EXPECT_TRUE(to(world.step(), kCharId, HostCmd::DUEL_STATE).empty()) << "it answers after a moment";

@@ -13,16 +13,9 @@ using namespace ServerTest;
 
 namespace {
 
-ServerContent shipped() {
-  std::string error;
-  auto c = ServerContent::load(TORVANE_SERVER_CONTENT_DIR, error);
-  if (!c) throw std::runtime_error("shipped content: " + error);
-  return std::move(*c);
-}
-
 class Play : public WorldFixture {
  protected:
-  Play() : WorldFixture(shipped()) {}
+  Play() : WorldFixture(shippedContent()) {}
   ServerWorld::ControlResult control(const std::string& words) { return world.control(kCharId, words); }
   static std::pair<bool, int> tree(const ServerOut& m) {
     HostReader r(m.payload);
@@ -168,11 +161,12 @@ TEST_F(Play, ControlCommandsAnswerAndBadOnesAreRefusedWithTheirForm) {
 TEST_F(Play, HelpListsEveryCommandWithTheUsageThatItsRefusalGives) {
   ServerWorld::ControlResult help = world.control(4242, "help");  // needs no character
   ASSERT_TRUE(help.ok);
-  EXPECT_EQ(help.reply,
-            "inject CMD [HEX]\nignore CMD [COUNT]\nkill\nboss [TEXT]\ntransport SECONDS TYPE [MAP]\n"
-            "captcha STEP 0, 1 or 2\n"
-            "clan chat TEXT, history N (0-100), beans GOT ASKED, ask ASKED or join NAME\ninvite clan|duel|trade\n"
-            "tutorial done or again\ngive TEMPLATE [QUANTITY]\nwhere\nhelp");
+  EXPECT_EQ(
+      help.reply,
+      "inject CMD [HEX]\nignore CMD [COUNT]\nkill\nboss [TEXT]\ntransport SECONDS TYPE [MAP]\n"
+      "captcha STEP 0, 1 or 2\n"
+      "clan chat TEXT, history N (0-100), beans GOT ASKED, ask ASKED or join NAME\ninvite clan|duel|trade [FROM]\n"
+      "tutorial done or again\ngive TEMPLATE [QUANTITY]\nwhere\nhelp");
   const std::pair<const char*, const char*> refusals[] = {
       {"inject 300", "inject wants CMD [HEX]"},
       {"ignore -23 0", "ignore wants CMD [COUNT]"},

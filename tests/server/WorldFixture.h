@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,14 @@
 #include "host/net/HostWriter.h"
 
 namespace ServerTest {
+
+// The content the server ships (server/content), for the tests of its own accounts and players.
+inline ServerContent shippedContent() {
+  std::string error;
+  auto c = ServerContent::load(TORVANE_SERVER_CONTENT_DIR, error);
+  if (!c) throw std::runtime_error("shipped content: " + error);
+  return std::move(*c);
+}
 
 class WorldFixture : public ::testing::Test {
  protected:
