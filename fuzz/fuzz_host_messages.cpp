@@ -13,6 +13,7 @@
 #include "host/game/HostGameMessages.h"
 #include "host/game/HostGameScreen.h"
 #include "host/game/HostTileMap.h"
+#include "host/game/HostTutorial.h"
 #include "host/net/HostDispatcher.h"
 #include "host/net/HostRequests.h"
 #include "host/text/HostText.h"
@@ -53,6 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         HostTileMap::tileFlags.size() == static_cast<size_t>(HostTileMap::tmw) * static_cast<size_t>(HostTileMap::tmh),
         "one flag per tile");
     FUZZ_CHECK(HostText::isValidUtf8(HostGameMessages::lastControlReply), "texts are valid UTF-8");
+    FUZZ_CHECK(HostText::isValidUtf8(HostTutorial::stepText), "the tutorial's step is valid UTF-8");
     if (cmd == HostCmd::MAP_INFO) {
       auto sent = fuzzSentCommands();
       FUZZ_CHECK(!HostCharacter::isLoadingMap, "a map read, whole or failed, ends the loading");
