@@ -40,6 +40,13 @@ std::string mResources::hostText(HostTextId id) {
       return server;
     case HostTextId::MENU:
       return MENU;
+    // The player commands' list: challenge first, the clan invitation fifth.
+    case HostTextId::INVITE_CLAN:
+      return CHAR_ORDER && CHAR_ORDER->size() > 4 ? (*CHAR_ORDER)[4] : std::string();
+    case HostTextId::CHALLENGE:
+      return CHAR_ORDER && !CHAR_ORDER->empty() ? (*CHAR_ORDER)[0] : std::string();
+    case HostTextId::TRADE:
+      return trade;
   }
   return {};
 }

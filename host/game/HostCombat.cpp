@@ -12,6 +12,7 @@
 #include "host/draw/HostFont.h"
 #include "host/draw/HostGraphics.h"
 #include "host/game/HostCharacter.h"
+#include "host/game/HostDuel.h"
 #include "host/game/HostGameMessages.h"
 #include "host/game/HostGameScreen.h"
 #include "host/input/HostCanvas.h"
@@ -143,9 +144,18 @@ bool HostCombat::attackNearest() {
   const int k = HostMobHunter::bestSkill();
   if (k < 0) return false;
   HostSkillSlot& skill = HostMobHunter::skills[static_cast<size_t>(k)];
+  auto inReach = [&](int x, int y) { return std::abs(x - me->x) <= skill.range && std::abs(y - me->y) <= skill.range; };
+  // In a duel the opponent comes first: the fight is what the player agreed to.
+  for (const HostCharacter& c : HostGameScreen::charsInMap) {
+    if (c.charId != HostDuel::opponentId || !inReach(c.x, c.y)) continue;
+    skill.lastUseMs = HostClock::nowMillis();
+    me->direction = c.x < me->x ? -1 : 1;
+    attack({true, c.charId, c.x, c.y}, skill.templateId);
+    return true;
+  }
   const HostMonster* best = nullptr;
   for (const HostMonster& m : HostGameScreen::monsters) {
-    if (m.hp <= 0 || std::abs(m.x - me->x) > skill.range || std::abs(m.y - me->y) > skill.range) continue;
+    if (m.hp <= 0 || !inReach(m.x, m.y)) continue;
     if (!best || std::abs(m.x - me->x) < std::abs(best->x - me->x)) best = &m;
   }
   if (!best) return false;
@@ -169,11 +179,14 @@ void HostCombat::addNumber(int x, int y, int value, bool onPlayer) {
 // [SECTION] Drawing
 
 void HostCombat::paintHpBar(HostGraphics& g, const HostMonster& m, int sx, int sy, int h) {
-  if (m.hp >= m.hpMax || m.hpMax <= 0) return;
-  const int filled = static_cast<int>(static_cast<int64_t>(kBarWidth) * std::max(m.hp, 0) / m.hpMax);
-  const int by = sy - (h ? h : 24) - 5;
-  g.fillRect(sx - kBarWidth / 2 - 1, by - 1, kBarWidth + 2, 4, 0x1A0604, 0.9f);
-  g.fillRect(sx - kBarWidth / 2, by, filled, 2, m.isSuper ? 0xB040E0 : 0xE0402A, 1.0f);
+  paintHpBar(g, m.hp, m.hpMax, sx, sy - (h ? h : 24) - 5, m.isSuper);
+}
+
+void HostCombat::paintHpBar(HostGraphics& g, int hp, int hpMax, int sx, int y, bool strong) {
+  if (hp >= hpMax || hpMax <= 0) return;
+  const int filled = static_cast<int>(static_cast<int64_t>(kBarWidth) * std::clamp(hp, 0, hpMax) / hpMax);
+  g.fillRect(sx - kBarWidth / 2 - 1, y - 1, kBarWidth + 2, 4, 0x1A0604, 0.9f);
+  g.fillRect(sx - kBarWidth / 2, y, filled, 2, strong ? 0xB040E0 : 0xE0402A, 1.0f);
 }
 
 void HostCombat::paint(HostGraphics& g, int cameraX, int cameraY) {

@@ -46,22 +46,24 @@ class HostCombat {
 
   // The attack request (-60) on the hunter's target with a skill template id.
   static void attack(const HostHuntTarget& target, int skillTemplateId);
-  // The player's own attack (the attack key or button): the hunter's best usable skill on the nearest
-  // living monster within that skill's range. False when there is none (nothing is sent).
+  // The player's own attack (the attack key or button): the hunter's best usable skill on the duel
+  // opponent when it is within that skill's range, else on the nearest living monster within it.
+  // False when there is none (nothing is sent).
   static bool attackNearest();
+  // A damage number rising from map (x, y): red on the player's character, yellow on others.
+  static void addNumber(int x, int y, int value, bool onPlayer);
 
   // The drawing of a fight over the world: numbers over the monsters and the character, the flash.
   // Called by the world view with the camera's position, after the figures.
   static void paint(HostGraphics& g, int cameraX, int cameraY);
   // The monster's HP bar, once it is hurt; h is the height of its picture.
   static void paintHpBar(HostGraphics& g, const HostMonster& m, int sx, int sy, int h);
+  // An HP bar centred at screen x sx whose top is y, once hp is below hpMax; strong ones in violet.
+  static void paintHpBar(HostGraphics& g, int hp, int hpMax, int sx, int y, bool strong);
 
   static inline std::array<HostDamageNumber, 24> numbers{};  // a ring: the oldest number makes room
   static inline size_t nextNumber = 0;                       // the ring's next slot
   static inline int64_t hitFlashUntilMs = 0;                 // HostClock ms; set by a monster's hit on the player
   static inline int64_t expForNext = 0;                      // experience the level needs; from -62
   static inline int64_t exp = 0;                             // experience gathered; from -62
-
- private:
-  static void addNumber(int x, int y, int value, bool onPlayer);
 };

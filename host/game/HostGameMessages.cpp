@@ -5,6 +5,7 @@
 #include "host/game/HostCharacter.h"
 #include "host/game/HostClan.h"
 #include "host/game/HostCombat.h"
+#include "host/game/HostDuel.h"
 #include "host/game/HostGameScreen.h"
 #include "host/game/HostInvitation.h"
 #include "host/game/HostTutorial.h"
@@ -66,6 +67,7 @@ void HostGameMessages::registerHandlers() {
   HostClan::registerHandlers();
   HostInvitation::registerHandlers();
   HostTutorial::registerHandlers();
+  HostDuel::registerHandlers();
   HostDispatcher::mapLoader = [](int) { HostGameScreen::loadCamera(true, -1, -1); };
   if (!HostModTools::requestReturnHome) HostModTools::requestReturnHome = sendReturnHome;
 }
@@ -120,6 +122,7 @@ void HostGameMessages::onPlayerInfo(HostMessage& msg) {
     me->x = old->x, me->y = old->y, me->direction = old->direction;
   }
   HostCharacter::setMe(std::move(me));
+  HostDuel::reset();  // a new login is in no duel
   loggedIn = true;
 }
 

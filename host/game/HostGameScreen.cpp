@@ -1,12 +1,13 @@
 // The game screen: per-frame order of the game's update and paint, with the client's hook points.
 #include "host/game/HostGameScreen.h"
 
-#include "host/game/HostPlayerMessages.h"
-
 #include "host/HostHooks.h"
 #include "host/draw/HostGraphics.h"
+#include "host/game/HostDuel.h"
 #include "host/game/HostGameHud.h"
 #include "host/game/HostPlayerControl.h"
+#include "host/game/HostPlayerMessages.h"
+#include "host/game/HostPlayerPick.h"
 #include "host/game/HostTileMap.h"
 #include "host/game/HostWorldView.h"
 #include "host/input/HostCanvas.h"
@@ -90,15 +91,19 @@ void HostGameScreen::updateKey() {
       return;
     }
   }
+  if (HostPlayerPick::updateMenu()) return;  // the menu of a picked player takes the input while shown
   if (HostModTools::updateKey()) return;
   if (HostGameHud::updateKey()) return;
   updateCommands();
-  HostPlayerControl::updateKey();  // what is left: walking, jumping, exits
+  if (HostPlayerPick::updateKey()) return;  // the pick key, or a tap on another player
+  HostPlayerControl::updateKey();           // what is left: walking, jumping, exits
 }
 
 void HostGameScreen::paint(HostGraphics& g) {
   HostWorldView::paint(g);
+  HostDuel::paint(g);
   HostGameHud::paint(g);
+  HostPlayerPick::paint(g);
   HostModTools::paint(g);
   if ((captchaMob || captchaEnding) && HostHooks::table().captchaPaint) HostHooks::table().captchaPaint(g);
   HostWorldView::paintEffects(g);

@@ -27,6 +27,13 @@ void HostInvitation::onInvitation(HostMessage& msg) {
   HostGameScreen::startYesNoPopup(text, std::move(yes), std::move(no));
 }
 
+void HostInvitation::send(int kind, int targetId) {
+  auto m = std::make_unique<HostMessage>(HostCmd::INVITE_SEND);
+  m->writer().writeByte(static_cast<int8_t>(kind));
+  m->writer().writeInt(targetId);
+  HostRequests::instance().send(std::move(m));
+}
+
 void HostInvitation::perform(int idAction, int param) {
   if (idAction != ACT_ACCEPT) return;
   auto m = std::make_unique<HostMessage>(HostCmd::INVITATION_ACCEPT);

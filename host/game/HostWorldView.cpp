@@ -13,8 +13,10 @@
 #include "host/draw/HostFont.h"
 #include "host/draw/HostGraphics.h"
 #include "host/game/HostCombat.h"
+#include "host/game/HostDuel.h"
 #include "host/game/HostGameScreen.h"
 #include "host/game/HostPlayerControl.h"
+#include "host/game/HostPlayerPick.h"
 #include "host/game/HostTileMap.h"
 #include "host/input/HostCanvas.h"
 #include "host/ui/HostEffects.h"
@@ -268,6 +270,8 @@ void HostWorldView::paint(HostGraphics& g) {
     int h = figure(g, art.hero[0], sx, sy, c.direction < 0);
     int top = sy - (h ? h : HostPlayerControl::kBodyHeight);
     nameAbove(g, c.name, sx, top, HostFont::boldWhite);
+    HostCombat::paintHpBar(g, c.hp, c.hpMax, sx, top - HostFont::boldWhite.height(), c.charId == HostDuel::opponentId);
+    if (c.charId == HostPlayerPick::pickedId) HostPlayerPick::paintMark(g, sx, top - HostFont::boldWhite.height() - 4);
     if (!c.saying.empty() && HostClock::nowMillis() < c.sayUntilMs) bubble(g, c.saying, c.sayWidth, sx, top);
   }
   if (me) {

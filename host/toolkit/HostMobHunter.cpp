@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "host/game/HostDuel.h"
 #include "host/game/HostGameScreen.h"
 #include "host/game/HostItem.h"
 #include "host/game/HostTileMap.h"
@@ -87,8 +88,9 @@ bool HostMobHunter::chooseTarget(HostHuntTarget& out) {
     if (bestD < 0 || d < bestD) bestD = d, out = {false, m.mobId, m.x, m.y};
   }
   if (settings.tsPlayer) {
+    // Only a player who accepted a duel is fair game; the server refuses any other anyway.
     for (const HostCharacter& c : HostGameScreen::charsInMap) {
-      if (c.charId == me->charId || c.isDead()) continue;
+      if (c.charId == me->charId || c.charId != HostDuel::opponentId || c.hp <= 1) continue;
       int64_t d = distance2(me->x, me->y, c.x, c.y);
       if (bestD < 0 || d < bestD) bestD = d, out = {true, c.charId, c.x, c.y};
     }

@@ -16,7 +16,7 @@ struct HostHunterSettings {
   static constexpr std::array<int16_t, 10> kItemBlockBase = {225, 353, 354, 355, 356, 357, 358, 359, 360, 362};
 
   bool tanSat = false;                // attack monsters on its own
-  bool tsPlayer = false;              // also attack player characters
+  bool tsPlayer = false;              // also attack player characters: the duel opponent only
   bool neSieuQuai = false;            // keep away from super monsters
   bool vuotDiaHinh = true;            // stand on the ground under a target
   bool telePem = true;                // jump straight to a target that is far

@@ -9,7 +9,7 @@
 
 enum class HostTextId {
   OK, CANCEL, YES, NO, CLOSE, PLEASEWAIT, LOST_CONNECTION, CONNECTING, SELECT, ACCEPT, LOGIN, SELECT_SERVER, SERVER,
-  MENU
+  MENU, INVITE_CLAN, CHALLENGE, TRADE
 };
 
 class HostTexts {
@@ -37,6 +37,9 @@ public:
       case HostTextId::SELECT_SERVER: return "Chọn máy chủ";
       case HostTextId::SERVER: return "Máy chủ";
       case HostTextId::MENU: return "Danh mục";
+      case HostTextId::INVITE_CLAN: return "Mời vào bang";
+      case HostTextId::CHALLENGE: return "Thách đấu";
+      case HostTextId::TRADE: return "Giao dịch";
     }
     return {};
   }

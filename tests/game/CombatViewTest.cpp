@@ -26,14 +26,7 @@ struct Fight : ::testing::Test {
   }
   void TearDown() override { HostDispatcher::unregisterAll(); }
 
-  // Hands the host a message from the server, built by fill.
-  static void receive(int8_t cmd, const std::function<void(HostWriter&)>& fill) {
-    std::vector<uint8_t> payload;
-    HostWriter w(payload);
-    fill(w);
-    HostMessage m(cmd, std::move(payload));
-    HostDispatcher::dispatch(m);
-  }
+  static void receive(int8_t cmd, const std::function<void(HostWriter&)>& fill) { GameHost::receive(cmd, fill); }
   static std::vector<int> drawnTexts(GameHost& host, const std::string& text) {
     std::vector<int> ys;
     for (const DrawCall* t : host.backend.texts())

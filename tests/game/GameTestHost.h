@@ -4,13 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "host/game/HostCharacter.h"
 #include "host/game/HostGameScreen.h"
 #include "host/game/HostPlayerControl.h"
 #include "host/game/HostTileMap.h"
+#include "host/net/HostDispatcher.h"
 #include "host/net/HostRequests.h"
+#include "host/net/HostWriter.h"
 #include "tests/support/TestHost.h"
 
 struct GameHost : TestHost {
@@ -63,6 +66,15 @@ struct GameHost : TestHost {
   }
 
   static HostCharacter& me() { return *HostCharacter::me(); }
+
+  // Hands the host a message from the server, built by fill, as its dispatcher would.
+  static void receive(int8_t cmd, const std::function<void(HostWriter&)>& fill) {
+    std::vector<uint8_t> payload;
+    HostWriter w(payload);
+    fill(w);
+    HostMessage m(cmd, std::move(payload));
+    HostDispatcher::dispatch(m);
+  }
 
   // Holds a key down (until release) over n frames.
   void hold(int code, int n) {

@@ -374,6 +374,16 @@ TEST(Texts, HostCaptionsComeFromTheTableOnceLoaded) {
   EXPECT_EQ(HostTexts::get(HostTextId::LOST_CONNECTION), "Mất kết nối.");
   EXPECT_EQ(HostTexts::get(HostTextId::PLEASEWAIT), "Xin chờ");
   EXPECT_EQ(HostTexts::get(HostTextId::OK), "OK");
+  // The player pick menu's commands, from the table's list of player commands: the first and the fifth.
+  EXPECT_EQ(HostTexts::get(HostTextId::CHALLENGE), "Thách đấu");
+  EXPECT_EQ(HostTexts::get(HostTextId::INVITE_CLAN), "Mời vào bang");
+  EXPECT_EQ(HostTexts::get(HostTextId::TRADE), "Giao dịch");
+  mResources::CHAR_ORDER = std::make_shared<const std::vector<std::string>>(std::vector<std::string>{"Đấu"});
+  mResources::trade = "Đổi đồ";
+  EXPECT_EQ(HostTexts::get(HostTextId::CHALLENGE), "Đấu");
+  EXPECT_EQ(HostTexts::get(HostTextId::INVITE_CLAN), "Mời vào bang") << "a list too short: the host's own";
+  EXPECT_EQ(HostTexts::get(HostTextId::TRADE), "Đổi đồ");
+  T1::load();
   HostHooks::table().hostText = nullptr;
 }
 
