@@ -37,13 +37,14 @@ inline ServerContent shippedContent() {
   return std::move(*c);
 }
 
-inline std::unique_ptr<GameServer> startServer(uint16_t port = 0) {
+// clock: the world's time (empty: the system's).
+inline std::unique_ptr<GameServer> startServer(uint16_t port = 0, ServerWorld::Clock clock = {}) {
   ServerOptions o;
   o.bind = "127.0.0.1";
   o.port = port;
   o.threads = 2;
   o.devControl = true;
-  auto s = std::make_unique<GameServer>(shippedContent(), o);
+  auto s = std::make_unique<GameServer>(shippedContent(), o, std::move(clock));
   if (!ServerPassword::init()) return nullptr;
   s->world().setSettingPasswordHash(ServerPassword::hash(kPassword, ServerPassword::Strength::Minimum));
   std::string error;
