@@ -47,6 +47,32 @@ std::string mResources::hostText(HostTextId id) {
       return CHAR_ORDER && !CHAR_ORDER->empty() ? (*CHAR_ORDER)[0] : std::string();
     case HostTextId::TRADE:
       return trade;
+    case HostTextId::TRADE_YOU:
+      return you;
+    case HostTextId::TRADE_LOCK:
+      return mlock;
+    case HostTextId::TRADE_LOCKED:
+      return locked_trade_upper;
+    case HostTextId::TRADE_NOT_LOCKED:
+      return not_lock_trade_upper;
+    case HostTextId::TRADE_WAIT_PARTNER:
+      return wait_opp_lock_trade;
+    case HostTextId::TRADE_MONEY:
+      return money_trade;
+    case HostTextId::TRADE_SELECT_ITEM:
+      return select_item;
+    case HostTextId::TRADE_MONEY_BUTTON:
+      return input_money;
+    case HostTextId::TRADE_INPUT_MONEY:
+      return input_money_to_trade;
+    case HostTextId::TRADE_INPUT_QUANTITY:
+      return input_quantity_to_trade;
+    case HostTextId::MONEY_WRONG:
+      return input_money_wrong;
+    case HostTextId::QUANTITY_WRONG:
+      return input_quantity_wrong;
+    case HostTextId::NOT_ENOUGH_MONEY:
+      return not_enough_money;
   }
   return {};
 }

@@ -8,9 +8,10 @@
 #include "host/game/HostDuel.h"
 #include "host/game/HostGameScreen.h"
 #include "host/game/HostInvitation.h"
-#include "host/game/HostTutorial.h"
 #include "host/game/HostPlayerMessages.h"
 #include "host/game/HostTileMap.h"
+#include "host/game/HostTrade.h"
+#include "host/game/HostTutorial.h"
 #include "host/input/HostCanvas.h"
 #include "host/net/HostDispatcher.h"
 #include "host/net/HostRequests.h"
@@ -68,6 +69,7 @@ void HostGameMessages::registerHandlers() {
   HostInvitation::registerHandlers();
   HostTutorial::registerHandlers();
   HostDuel::registerHandlers();
+  HostTrade::registerHandlers();
   HostDispatcher::mapLoader = [](int) { HostGameScreen::loadCamera(true, -1, -1); };
   if (!HostModTools::requestReturnHome) HostModTools::requestReturnHome = sendReturnHome;
 }

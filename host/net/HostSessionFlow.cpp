@@ -4,6 +4,7 @@
 #include "host/game/HostGameMessages.h"
 #include "host/game/HostGameScreen.h"
 #include "host/game/HostServerList.h"
+#include "host/game/HostTrade.h"
 #include "host/input/HostCanvas.h"
 #include "host/net/HostSession.h"
 #include "host/net/HostTcpConnection.h"
@@ -84,6 +85,8 @@ void HostSessionFlow::onConnected() {
 void HostSessionFlow::onLost(const std::string& reason) {
   HostLog::warn("connection lost: " + reason);
   HostGameMessages::loggedIn = false;
+  // The server ends a trade with the connection; its window goes with it.
+  HostTrade::reset();
   // A refused login is not tried again by itself: the same password would only add failures, which
   // the server counts against the account. The player's login button tries again.
   if (refused_) connection_.close();

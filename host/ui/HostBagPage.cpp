@@ -171,17 +171,6 @@ void HostBagPage::paint(HostGraphics& g, HostPanel& panel) {
       int i = row++;
       if (i < first) continue;
       if (i >= last) break;
-      int y = HostPanelPages::rowY(list, l, i);
-      bool focused = i == list.focus || i == menuRow;
-      g.fillRect(l.listX, y + 1, l.listW, l.rowH - 2, focused ? 0x5A4A2A : 0x2E281E, 1.0f);
-      int iconX = l.listX + 3 + kIcon / 2, iconY = y + l.rowH / 2;
-      const HostItemTemplate* t = item->template_;
-      if (t)
-        HostSmallImage::draw(g, t->iconId, iconX, iconY, 0, HostAnchor::CENTER);
-      else
-        paintUnknownIcon(g, iconX, iconY);
-      int textY = y + (l.rowH - HostFont::boldWhite.height()) / 2;
-      HostFont::boldWhite.drawString(g, t ? t->name : unknownName(), l.listX + kIcon + 8, textY, 0);
       auto k = static_cast<size_t>(i);
       if (quantityShown_[k] != item->quantity) {
         quantityShown_[k] = item->quantity;
@@ -191,7 +180,8 @@ void HostBagPage::paint(HostGraphics& g, HostPanel& panel) {
         const auto written = std::to_chars(text + 1, text + sizeof text, item->quantity);
         quantityText_[k].assign(text, written.ptr);
       }
-      HostFont::boldYellow.drawString(g, quantityText_[k], l.listX + l.listW - 4, textY, 1);
+      paintItemRow(g, *item, {l.listX, HostPanelPages::rowY(list, l, i), l.listW, l.rowH},
+                   i == list.focus || i == menuRow, quantityText_[k]);
     }
   }
 
@@ -205,6 +195,20 @@ void HostBagPage::paint(HostGraphics& g, HostPanel& panel) {
                                     y + (kMenuRowH - HostFont::boldDark.height()) / 2, 2);
     }
   }
+}
+
+void HostBagPage::paintItemRow(HostGraphics& g, const HostItem& item, const HostRect& row, bool focused,
+                               std::string_view quantity) {
+  g.fillRect(row.x, row.y + 1, row.w, row.h - 2, focused ? 0x5A4A2A : 0x2E281E, 1.0f);
+  int iconX = row.x + 3 + kIcon / 2, iconY = row.y + row.h / 2;
+  const HostItemTemplate* t = item.template_;
+  if (t)
+    HostSmallImage::draw(g, t->iconId, iconX, iconY, 0, HostAnchor::CENTER);
+  else
+    paintUnknownIcon(g, iconX, iconY);
+  int textY = row.y + (row.h - HostFont::boldWhite.height()) / 2;
+  HostFont::boldWhite.drawString(g, t ? t->name : unknownName(), row.x + kIcon + 8, textY, 0);
+  HostFont::boldYellow.drawString(g, quantity, row.x + row.w - 4, textY, 1);
 }
 
 HostRect HostBagPage::box(const HostPanel& panel) { return HostPanelPages::layout(panel, kRowH).box(); }

@@ -5,6 +5,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/draw/RenderBackend.h"
@@ -36,7 +37,10 @@ class HostBagPage {
   // Runs a command on the item of the open menu and closes the menu.
   static void run(Command c);
   static void closeMenu();
-
+  // One item row as the bag shows it: its plate (lit when focused), icon, name and the quantity caption
+  // at the right. Also the trade window's rows.
+  static void paintItemRow(HostGraphics& g, const HostItem& item, const HostRect& row, bool focused,
+                           std::string_view quantity);
 
   static inline std::string title = "Hành trang";  // the page's title
   static inline HostPanelPages::List list;         // the rows' scroll and focus

@@ -11,9 +11,9 @@ class HostPanelView;
 
 class HostPanel {
  public:
-  // Pages by id: the host's own three, the clan board (its view is the layer's), and the ids the
-  // layer gives its other pages (layerPage).
-  enum class Page : int { Main, AutoMenu, MapTrans, Clan };
+  // Pages by id: the host's own three, the clan board (its view is the layer's), the trade window,
+  // and the ids the layer gives its other pages (layerPage).
+  enum class Page : int { Main, AutoMenu, MapTrans, Clan, Trade };
   static constexpr Page layerPage(int n) { return static_cast<Page>(kFirstLayerPage + n); }
 
   void show() { shown_ = true; }

@@ -11,6 +11,7 @@
 #include "host/toolkit/HostMapTravel.h"
 #include "host/ui/HostBagPage.h"
 #include "host/ui/HostPanelView.h"
+#include "host/ui/HostTradeWindow.h"
 #include "host/util/HostLog.h"
 
 namespace {
@@ -136,4 +137,5 @@ HostPanelView& HostPanelPages::mapTransView() {
 void HostPanelPages::install(HostPanel& panel) {
   panel.registerPage(HostPanel::Page::Main, &HostBagPage::view());
   panel.registerPage(HostPanel::Page::MapTrans, &mapTransView());
+  panel.registerPage(HostPanel::Page::Trade, &HostTradeWindow::view());
 }

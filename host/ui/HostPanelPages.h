@@ -21,7 +21,8 @@ struct HostPanelList {
 
 class HostPanelPages {
  public:
-  // Registers the host's pages on panel: Main (the bag, HostBagPage) and MapTrans (below). The
+  // Registers the host's pages on panel: Main (the bag, HostBagPage), MapTrans (below) and Trade
+  // (HostTradeWindow). The
   // automation menu (HostAutoMenu) and the layer's pages are registered by the layer.
   static void install(HostPanel& panel);
 

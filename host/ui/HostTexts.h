@@ -9,7 +9,10 @@
 
 enum class HostTextId {
   OK, CANCEL, YES, NO, CLOSE, PLEASEWAIT, LOST_CONNECTION, CONNECTING, SELECT, ACCEPT, LOGIN, SELECT_SERVER, SERVER,
-  MENU, INVITE_CLAN, CHALLENGE, TRADE
+  MENU, INVITE_CLAN, CHALLENGE,
+  // The trade window (TRADE also names the player menu's trade request).
+  TRADE, TRADE_YOU, TRADE_LOCK, TRADE_LOCKED, TRADE_NOT_LOCKED, TRADE_WAIT_PARTNER, TRADE_MONEY, TRADE_SELECT_ITEM,
+  TRADE_MONEY_BUTTON, TRADE_INPUT_MONEY, TRADE_INPUT_QUANTITY, MONEY_WRONG, QUANTITY_WRONG, NOT_ENOUGH_MONEY
 };
 
 class HostTexts {
@@ -40,6 +43,19 @@ public:
       case HostTextId::INVITE_CLAN: return "Mời vào bang";
       case HostTextId::CHALLENGE: return "Thách đấu";
       case HostTextId::TRADE: return "Giao dịch";
+      case HostTextId::TRADE_YOU: return "Bạn";
+      case HostTextId::TRADE_LOCK: return "Khóa";
+      case HostTextId::TRADE_LOCKED: return "ĐÃ KHÓA";
+      case HostTextId::TRADE_NOT_LOCKED: return "CHƯA KHÓA";
+      case HostTextId::TRADE_WAIT_PARTNER: return "Chờ đối phương khóa giao dịch";
+      case HostTextId::TRADE_MONEY: return "Tiền giao dịch";
+      case HostTextId::TRADE_SELECT_ITEM: return "Chọn vật phẩm";
+      case HostTextId::TRADE_MONEY_BUTTON: return "Nhập số tiền";
+      case HostTextId::TRADE_INPUT_MONEY: return "Nhập số tiền muốn giao dịch";
+      case HostTextId::TRADE_INPUT_QUANTITY: return "Nhập số lượng muốn giao dịch";
+      case HostTextId::MONEY_WRONG: return "Số tiền không hợp lệ";
+      case HostTextId::QUANTITY_WRONG: return "Số lượng không hợp lệ";
+      case HostTextId::NOT_ENOUGH_MONEY: return "Bạn không đủ tiền";
     }
     return {};
   }

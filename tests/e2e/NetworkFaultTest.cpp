@@ -1,8 +1,8 @@
 // The real client and a dev server of the test's own under network faults: refused logins that are
 // not tried again by themselves, and the fault proxy between the two: delays and jitter during a claim
 // and a purchase, a cut right after each request that changes the world (it is applied once or not
-// at all, the client never sends it again by itself and then shows the server's state), and a stall
-// that the client reports and recovers from.
+// at all, the client never sends it again by itself and then shows the server's state; a trade
+// confirmation among them), and a stall that the client reports and recovers from.
 #include "ServerPlaySupport.h"
 #include "features/TorvaneFeatures.h"
 #include "host/game/HostCharacter.h"
@@ -10,6 +10,7 @@
 #include "host/game/HostGameScreen.h"
 #include "host/game/HostServerList.h"
 #include "host/game/HostTileMap.h"
+#include "host/game/HostTrade.h"
 #include "host/input/HostCanvas.h"
 #include "host/net/HostCommandCodes.h"
 #include "host/net/HostRequests.h"
@@ -18,6 +19,7 @@
 #include "host/toolkit/HostMobHunter.h"
 #include "host/toolkit/HostModTools.h"
 #include "host/ui/HostLoginScreens.h"
+#include "host/ui/HostPanel.h"
 #include "host/ui/HostTexts.h"
 #include "screens/TransportScr.h"
 #include "tests/support/FaultProxy.h"
@@ -210,6 +212,38 @@ TEST_F(ProxyPlay, CutRightAfterAMapChangeLeftTheClientMovesOnceAndTheClientShows
   EXPECT_NE(me().map, from) << "the server took the exit";
   EXPECT_EQ(proxy->framesPassed(Dir::Up, HostCmd::CHANGE_MAP), 1);
   expectClientShowsTheServersState();
+}
+
+TEST_F(ProxyPlay, CutRightAfterATradeConfirmationLeftTheClientMovesTheItemsOnceAndNeverAgain) {
+  // The server player of the village asks for a trade; the client accepts and offers two potions
+  // and 300 Coin. The server player confirms as soon as the player has, so the server moves
+  // everything when the confirmation arrives, before it sees the connection end.
+  ASSERT_EQ(play("frames 3\nserver invite trade\n"), "");
+  ASSERT_TRUE(framesUntil([] { return HostGameScreen::yesNoPopup != nullptr; }, 3000));
+  ASSERT_EQ(play("key y\n"), "");
+  ASSERT_TRUE(framesUntil([] { return HostTrade::isOpen() && HostTrade::revision >= 1; }, 3000));
+  const ServerCharacter before = me();
+  HostTrade::offerItem(0, 2);
+  HostTrade::offerCoin(300);
+  ASSERT_TRUE(framesUntil([] { return HostTrade::mine.coin == 300 && HostTrade::revision >= 3; }, 3000));
+  ASSERT_EQ(play("frames 2\n"), "");
+  proxy->resetAfterFrame(Dir::Up, HostCmd::TRADE_CONFIRM);
+  HostTrade::confirm();
+  ASSERT_TRUE(lostAndBack());
+  EXPECT_EQ(proxy->cuts(), 1);
+  EXPECT_EQ(bagCount(me(), 8), bagCount(before, 8) - 2) << "the server had the confirmation whole";
+  EXPECT_EQ(bagCount(me(), 11), bagCount(before, 11) + 3);
+  EXPECT_EQ(me().coin, before.coin - 300 + 2000);
+  EXPECT_EQ(proxy->framesPassed(Dir::Up, HostCmd::TRADE_CONFIRM), 1) << "the client never sent it again";
+  EXPECT_FALSE(HostTrade::isOpen()) << "the trade of before the cut is not shown";
+  EXPECT_FALSE(HostCanvas::panel && HostCanvas::panel->isShown());
+  EXPECT_FALSE(server->world().inTrade(kCharId));
+  expectClientShowsTheServersState();
+  // A confirmation of that trade now would find nothing to apply.
+  HostTrade::confirm();
+  ASSERT_EQ(play("frames 30\n"), "");
+  EXPECT_EQ(proxy->framesPassed(Dir::Up, HostCmd::TRADE_CONFIRM), 1) << "nothing to confirm without a trade";
+  EXPECT_EQ(bagCount(me(), 11), bagCount(before, 11) + 3);
 }
 
 TEST_F(ProxyPlay, StallOfTwentySecondsIsReportedAndTheClientRecovers) {

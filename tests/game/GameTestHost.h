@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "host/game/HostCharacter.h"
@@ -67,7 +68,15 @@ struct GameHost : TestHost {
 
   static HostCharacter& me() { return *HostCharacter::me(); }
 
-  // Hands the host a message from the server, built by fill, as its dispatcher would.
+  // A bag item of a registered template, as the bag message makes it.
+  static HostItemPtr item(int templateId, int quantity, int slot) {
+    auto it = std::make_shared<HostItem>();
+    it->template_ = HostItemTemplates::get(templateId);
+    it->quantity = quantity;
+    it->bagIndex = slot;
+    return it;
+  }
+  // Hands the host a message from the server, built by fill, through the dispatcher.
   static void receive(int8_t cmd, const std::function<void(HostWriter&)>& fill) {
     std::vector<uint8_t> payload;
     HostWriter w(payload);

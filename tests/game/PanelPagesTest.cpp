@@ -21,13 +21,6 @@ struct PanelHost : GameHost {
     HostPanelPages::install(panel);
     panel.registerPage(HostPanel::Page::AutoMenu, &HostAutoMenu::view());
   }
-  static HostItemPtr item(int templateId, int quantity, int slot) {
-    auto it = std::make_shared<HostItem>();
-    it->template_ = HostItemTemplates::get(templateId);
-    it->quantity = quantity;
-    it->bagIndex = slot;
-    return it;
-  }
   void open(HostPanel::Page page) {
     switch (page) {
       case HostPanel::Page::Main:
