@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchHunters.h"
 #include "bench/BenchSuites.h"
 #include "host/net/HostReader.h"
 #include "host/net/HostWriter.h"
@@ -45,29 +46,18 @@ struct Arena {
     std::string error;
     auto content = ServerContent::load(TORVANE_SERVER_CONTENT_DIR, error);
     if (!content) throw std::runtime_error("content: " + error);
-    struct Spot {
-      int map, zone;
-      ServerMonsterSpawn mob;
-    };
-    std::vector<Spot> spots;
-    for (auto& [id, m] : content->maps)
-      for (int z = 0; z < m.zones; ++z)
-        for (const auto& s : m.monsters) spots.push_back({id, z, s});
+    const std::vector<BenchHunters::Spot> spots = BenchHunters::spots(*content);
     for (int i = 0; i < count; ++i) {
-      const Spot& s = spots[static_cast<size_t>(i) % spots.size()];
+      const BenchHunters::Spot& s = spots[static_cast<size_t>(i) % spots.size()];
       ServerAccount a;
       a.name = "hunter" + std::to_string(i);
       ServerCharacter& c = a.character;
       c.charId = 60001 + i;
       c.name = "Thợ Săn " + std::to_string(i);
-      c.level = 10;
-      // Strong enough to hunt for the whole run: the figure is the fight, not the trips home.
-      c.hp = c.hpMax = 1'000'000'000;
-      c.mp = c.mpMax = 1'000'000'000;
-      c.map = s.map, c.zone = s.zone, c.x = s.mob.x, c.y = s.mob.y;
+      BenchHunters::equip(c, s);
       c.bag.assign(static_cast<size_t>(c.bagSize), std::nullopt);
       content->accounts.push_back(std::move(a));
-      hunters.push_back({c.charId, s.mob.mobId, {}, {}});
+      hunters.push_back({c.charId, s.mobId, {}, {}});
     }
     skills = content->skills;
     world = std::make_unique<ServerWorld>(std::move(*content), [this] { return nowMs; });
@@ -88,13 +78,9 @@ struct Arena {
         world->handle(h.charId, HostCmd::PICK_ITEM, r);
       }
       h.drops.clear();
-      int best = -1;
-      for (size_t k = 0; k < skills.size(); ++k)
-        if (nowMs >= h.readyAtMs[k] && (best < 0 || skills[k].damage > skills[static_cast<size_t>(best)].damage))
-          best = static_cast<int>(k);
+      const int best = BenchHunters::strike(skills, h.readyAtMs, nowMs);
       if (best < 0) continue;
       const ServerSkill& s = skills[static_cast<size_t>(best)];
-      h.readyAtMs[static_cast<size_t>(best)] = nowMs + s.cooldownMs;
       payload.clear();
       HostWriter w(payload);
       w.writeByte(s.templateId), w.writeByte(0), w.writeInt(h.mobId);

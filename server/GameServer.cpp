@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <asio.hpp>
+#include <chrono>
+#include <ctime>
+#include <unordered_map>
 
 #include "host/net/HostFrame.h"
 #include "host/util/HostLog.h"
@@ -10,6 +13,17 @@
 #include "server/ServerSave.h"
 #include "server/ServerSession.h"
 #include "server/ServerTexts.h"
+
+namespace {
+
+// The CPU time of the calling thread.
+int64_t threadCpuMicros() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return int64_t{t.tv_sec} * 1'000'000 + t.tv_nsec / 1000;
+}
+
+}  // namespace
 
 struct GameServer::Net {
   asio::io_context io;
@@ -26,7 +40,9 @@ GameServer::GameServer(ServerContent content, ServerOptions options, ServerWorld
     : options_(std::move(options)),
       world_(std::make_unique<ServerWorld>(std::move(content), std::move(clock))),
       net_(std::make_unique<Net>()),
-      loginLimits_(options_.loginLimits) {}
+      loginLimits_(options_.loginLimits) {
+  stepTimes_.resize(kStepTimesKept);
+}
 
 GameServer::~GameServer() { stop(); }
 
@@ -150,13 +166,49 @@ void GameServer::scheduleCombat() {
   net_->combatTimer.async_wait([this](const asio::error_code& ec) {
     // A wait that ended just before stop() cancelled it must not start another one.
     if (ec || !running_) return;
+    const auto begin = std::chrono::steady_clock::now();
+    const int64_t cpuBegin = threadCpuMicros();
     apply(world_->step());
+    const StepTime took{
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - begin).count(),
+        threadCpuMicros() - cpuBegin};
+    {
+      std::lock_guard lock(stepTimesMutex_);
+      stepTimes_[stepTimesNext_] = took;
+      stepTimesNext_ = (stepTimesNext_ + 1) % kStepTimesKept;
+      stepTimesCount_ = std::min(stepTimesCount_ + 1, kStepTimesKept);
+    }
     scheduleCombat();
   });
 }
 
 void GameServer::apply(ServerReply&& reply) {
-  for (const auto& [id, m] : reply.others) deliver(id, m);
+  if (reply.others.empty()) return;
+  // One look-up under the lock for the whole reply and one hand-over per session however many messages
+  // it gets: a combat step sends a few hundred at once, and every lock and post taken apart is one
+  // more wait behind the sessions' threads.
+  std::vector<std::pair<std::shared_ptr<ServerSession>, std::vector<ServerOut>>> batches;
+  std::unordered_map<int, size_t> batchOf;  // charId -> index in batches
+  {
+    std::lock_guard lock(mutex_);
+    for (auto& [id, m] : reply.others) {
+      auto known = batchOf.find(id);
+      if (known == batchOf.end()) {
+        auto it = byChar_.find(id);
+        std::shared_ptr<ServerSession> s = it == byChar_.end() ? nullptr : it->second.lock();
+        if (!s) continue;
+        known = batchOf.emplace(id, batches.size()).first;
+        batches.emplace_back(std::move(s), std::vector<ServerOut>{});
+      }
+      batches[known->second].second.push_back(std::move(m));
+    }
+  }
+  for (auto& [session, msgs] : batches) {
+    if (msgs.size() == 1)
+      session->send(std::move(msgs.front()));
+    else
+      session->send(std::move(msgs));
+  }
 }
 
 bool GameServer::control(const std::string& words, int charId, std::string& reply) {
@@ -210,6 +262,16 @@ void GameServer::stop() {
   std::string e;
   if (!saveNow(e)) HostLog::error("final save failed: " + e);
   HostLog::info("server stopped");
+}
+
+std::vector<GameServer::StepTime> GameServer::takeCombatStepTimes() {
+  std::lock_guard lock(stepTimesMutex_);
+  std::vector<StepTime> out;
+  out.reserve(stepTimesCount_);
+  for (size_t i = 0; i < stepTimesCount_; ++i)
+    out.push_back(stepTimes_[(stepTimesNext_ + kStepTimesKept - stepTimesCount_ + i) % kStepTimesKept]);
+  stepTimesCount_ = 0;
+  return out;
 }
 
 size_t GameServer::sessionCount() const {

@@ -66,6 +66,15 @@ class GameServer {
   void sessionEnded(const ServerSession* session);
   // Failed logins across connections, on the world's clock.
   ServerLoginLimits& loginLimits() { return loginLimits_; }
+  // How long each combat step took (the world's step and handing its messages to the sessions), oldest
+  // first, since the last call; the latest kStepTimesKept at most. For the benchmarks: the step holds the
+  // world's lock, so every request waits while it runs.
+  struct StepTime {
+    int64_t wallUs = 0;  // µs of the steady clock
+    int64_t cpuUs = 0;   // µs of its thread's CPU time: the rest of wallUs is waiting for locks or a core
+  };
+  std::vector<StepTime> takeCombatStepTimes();
+  static constexpr size_t kStepTimesKept = 4096;
 
  private:
   struct Net;
@@ -86,5 +95,9 @@ class GameServer {
   std::map<const ServerSession*, std::shared_ptr<ServerSession>> sessions_;
   std::map<int, std::weak_ptr<ServerSession>> byChar_;
   std::mutex saveMutex_;
+  std::mutex stepTimesMutex_;
+  std::vector<StepTime> stepTimes_;  // a ring of kStepTimesKept from stepTimesNext_; under stepTimesMutex_
+  size_t stepTimesNext_ = 0;
+  size_t stepTimesCount_ = 0;
   ServerLoginLimits loginLimits_;
 };

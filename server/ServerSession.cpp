@@ -156,6 +156,12 @@ void ServerSession::send(ServerOut msg) {
   asio::post(socket_.get_executor(), [self = shared_from_this(), m = std::move(msg)] { self->queue(m); });
 }
 
+void ServerSession::send(std::vector<ServerOut> msgs) {
+  asio::post(socket_.get_executor(), [self = shared_from_this(), all = std::move(msgs)] {
+    for (const ServerOut& m : all) self->queue(m);
+  });
+}
+
 void ServerSession::queue(const ServerOut& msg) {
   if (closed_) return;
   std::vector<uint8_t> frame;

@@ -22,6 +22,8 @@ class ServerSession : public std::enable_shared_from_this<ServerSession> {
   void start();
   // Any thread: queues one message for this client.
   void send(ServerOut msg);
+  // Any thread: queues these messages for this client, in their order, with one hand-over to its strand.
+  void send(std::vector<ServerOut> msgs);
   // Any thread: ends the session; with a farewell text, that text goes out first.
   void close(const std::string& reason, const std::string& farewell = {});
   int charId() const { return charId_.load(); }
