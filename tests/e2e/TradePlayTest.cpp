@@ -2,7 +2,8 @@
 // walks) accepts the server player's trade request in the popup, offers potions and Coin through the
 // trade window's bag list, typed quantity and Coin, and confirms: the server player confirms after it
 // and the items move, the client's bag and money then the server's; a trade cancelled from the window
-// moves nothing.
+// moves nothing; with another player (a raw connection of the test) the partner's confirmation shows
+// before the player's own completes the trade.
 #include <gtest/gtest.h>
 
 #include "ServerPlaySupport.h"
@@ -10,10 +11,12 @@
 #include "host/game/HostTrade.h"
 #include "host/input/HostCanvas.h"
 #include "host/net/HostCommandCodes.h"
+#include "host/net/HostReader.h"
 #include "host/toolkit/HostMobHunter.h"
 #include "host/ui/HostChat.h"
 #include "host/ui/HostPanel.h"
 #include "host/ui/HostTradeWindow.h"
+#include "tests/server/ServerTestSupport.h"
 
 using namespace E2E;
 
@@ -111,4 +114,59 @@ TEST_F(TradePlay, ATradeCancelledFromTheWindowMovesNothing) {
   EXPECT_EQ(after.bag, before.bag);
   EXPECT_EQ(stateDifference(after), "");
   EXPECT_FALSE(server->world().inTrade(kCharId));
+}
+
+TEST_F(TradePlay, WithAnotherPlayerThePartnersConfirmationShowsAndTheOwnCompletesTheTrade) {
+  constexpr int kMember = 1002;  // "nangsom", beside the demo character
+  ServerTest::RawClient other(server->port());
+  other.send(*ServerTest::loginMessage("nangsom", kPassword));
+  ASSERT_TRUE(other.waitFor(HostCmd::MAP_INFO));
+  const ServerCharacter mineBefore = me(), hersBefore = *server->world().character(kMember);
+  // The member's own trade request (the player menu's "Giao dịch").
+  HostMessage ask(HostCmd::INVITE_SEND);
+  ask.writer().writeByte(2), ask.writer().writeInt(kCharId);
+  other.send(ask);
+  ASSERT_TRUE(framesUntil([] { return HostGameScreen::yesNoPopup != nullptr; }, kMaxFrames));
+  ASSERT_EQ(play("frames 2\n"), "");
+  EXPECT_TRUE(textIn("Nắng Sớm muốn giao dịch với bạn"));
+  ASSERT_EQ(play("key y\n"), "");
+  auto opened = other.waitFor(HostCmd::TRADE_OPEN);
+  ASSERT_TRUE(opened) << "the member's side opens too";
+  const int id = HostReader(opened->payload).readInt();
+  ASSERT_TRUE(framesUntil([] { return HostTrade::isOpen() && HostTrade::revision >= 1; }, kMaxFrames));
+
+  // The member offers one big potion (its slot 1) and 700 Coin, then confirms what it sees.
+  HostMessage offer(HostCmd::TRADE_OFFER);
+  offer.writer().writeInt(id), offer.writer().writeByte(1), offer.writer().writeByte(1), offer.writer().writeInt(1);
+  offer.writer().writeLong(700);
+  other.send(offer);
+  int revision = 0;
+  while (auto m = other.waitFor(HostCmd::TRADE_OFFER)) {
+    HostReader r(m->payload);
+    r.readInt();
+    revision = r.readInt();
+    if (revision >= 2) break;
+  }
+  ASSERT_GE(revision, 2);
+  HostMessage confirm(HostCmd::TRADE_CONFIRM);
+  confirm.writer().writeInt(id), confirm.writer().writeInt(revision);
+  other.send(confirm);
+  ASSERT_TRUE(framesUntil([] { return HostTrade::partners.confirmed; }, kMaxFrames));
+  ASSERT_EQ(play("frames 2\n"), "");
+  const HostTradeWindow::Layout l = HostTradeWindow::layout();
+  auto locked = textIs("ĐÃ KHÓA");
+  ASSERT_TRUE(locked) << "the partner's confirmation shows";
+  EXPECT_GE((*locked)["x"].get<int>(), l.partners.x);
+  EXPECT_TRUE(textIs("Tiền giao dịch: 700"));
+  EXPECT_TRUE(textIn("Bình Máu Lớn"));
+
+  ASSERT_EQ(play(tapButton(HostTradeWindow::CONFIRM)), "");
+  ASSERT_TRUE(framesUntil([] { return !HostTrade::isOpen(); }, kMaxFrames));
+  ASSERT_TRUE(framesUntil([&] { return stateDifference(me()).empty(); }, kMaxFrames)) << stateDifference(me());
+  const ServerCharacter mineAfter = me(), hersAfter = *server->world().character(kMember);
+  EXPECT_EQ(mineAfter.coin, mineBefore.coin + 700);
+  EXPECT_EQ(hersAfter.coin, hersBefore.coin - 700);
+  EXPECT_EQ(bagCount(mineAfter, 9), bagCount(mineBefore, 9) + 1);
+  EXPECT_EQ(bagCount(hersAfter, 9), bagCount(hersBefore, 9) - 1);
+  EXPECT_TRUE(other.waitFor(HostCmd::TRADE_DONE)) << "the member is told";
 }
