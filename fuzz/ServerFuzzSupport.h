@@ -50,6 +50,12 @@ inline void checkAnswer(const ServerOut& out) {
     FUZZ_CHECK(msg.reader().available() == 0, "the news answer is read to its end");
   } else if (out.cmd == ScreenDecoders::CMD_TRANSPORT) {
     FUZZ_CHECK(out.payload.size() == 3, "the trip start is s16 seconds and s8 type");
+  } else if (out.cmd == HostCmd::CAPTCHA) {
+    HostReader r(out.payload);
+    const int step = r.readByte();
+    FUZZ_CHECK(step >= 0 && step <= 2, "a captcha step the client knows");
+    if (step == 0) FUZZ_CHECK(!r.readUTF().empty(), "a new captcha shows a picture");
+    FUZZ_CHECK(r.available() == 0, "the captcha message is read to its end");
   }
 }
 

@@ -70,6 +70,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       for (const auto& out : reply.self) ServerFuzz::checkAnswer(out);
       ServerFuzz::checkCharacter(world, entry->charId);
     }
+    // A captcha set, then answered wrong and with the first picture's answer.
+    auto set = world.control(entry->charId, "captcha 0");
+    FUZZ_CHECK(set.ok == !content->captchas.empty(), "a captcha is set when the content has one");
+    for (const auto& out : set.out.self) ServerFuzz::checkAnswer(out);
+    for (const ServerCaptcha* k : {static_cast<const ServerCaptcha*>(nullptr),
+                                   content->captchas.empty() ? nullptr : &content->captchas.front()}) {
+      Bytes b;
+      b.str(k ? k->answer : "0");
+      HostReader r(b.data);
+      for (const auto& out : world.handle(entry->charId, HostCmd::CAPTCHA_ANSWER, r).self) ServerFuzz::checkAnswer(out);
+    }
     // Claim every milestone once: the claim rules read the whole welfare content.
     for (int g = 0; g < content->milestoneCount() && g < 64; ++g) {
       Bytes b;

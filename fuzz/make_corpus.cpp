@@ -254,6 +254,15 @@ void serverTargets() {
     control.append(request(15, Bytes().s8(-120).str(words)));
   control.append(request(15, Bytes().s8(-15)));
   r.seed("control", control);
+  // A captcha set, answered wrong, with hostile texts and a cut payload, then with no captcha open.
+  Bytes captcha;
+  captcha.append(request(15, Bytes().s8(-120).str("captcha 0")));
+  for (const char* answer : {"00000", "", "12\n45", "\xff\xfe\x80", "99999999999999999999"})
+    captcha.append(request(15, Bytes().s8(-77).str(answer)));
+  captcha.append(request(15, Bytes().s8(-77).s16(40).raw("12")));
+  captcha.append(request(15, Bytes().s8(-120).str("captcha 2")));
+  captcha.append(request(15, Bytes().s8(-77).str("48213")));
+  r.seed("captcha", captcha);
 
   Target c("server_content");
   const auto& files = ServerContent::kFiles;

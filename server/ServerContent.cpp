@@ -546,6 +546,23 @@ void readTutorial(const json& doc, ServerContent& c) {
   }
 }
 
+void readCaptchas(const json& doc, ServerContent& c) {
+  if (doc.is_null()) return;
+  const json& list = array(doc, "pictures", "captcha.json", kMaxCount);
+  for (size_t i = 0; i < list.size(); ++i) {
+    std::string w = "captcha.json pictures[" + std::to_string(i) + "]";
+    const json& e = object(list[i], w);
+    ServerCaptcha k;
+    k.picture = text(e, "picture", w);
+    if (k.picture.empty()) throw ContentError(w + ": empty picture");
+    k.answer = text(e, "answer", w);
+    if (k.answer.size() != ServerCaptcha::kDigits ||
+        !std::all_of(k.answer.begin(), k.answer.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
+      throw ContentError(w + ": the answer is not " + std::to_string(ServerCaptcha::kDigits) + " digits");
+    c.captchas.push_back(std::move(k));
+  }
+}
+
 std::optional<std::string> readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
@@ -572,6 +589,7 @@ std::optional<ServerContent> ServerContent::fromTexts(const std::map<std::string
     readSkills(parse(files, "skills.json", false), c);
     readBots(parse(files, "players.json", false), c);
     readClan(parse(files, "clan.json", false), c);
+    readCaptchas(parse(files, "captcha.json", false), c);
     try {
       readItemNames(parse(files, "items.json", false), c);
     } catch (const ContentError& e) {

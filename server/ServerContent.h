@@ -172,6 +172,13 @@ struct ServerBot {
   int64_t tradeCoin = 0;
 };
 
+// A captcha the server can set (captcha.json): the picture the client shows and the digits it shows.
+struct ServerCaptcha {
+  static constexpr size_t kDigits = 5;  // the client's captcha keys type this many digits
+  std::string picture;                  // logical image path
+  std::string answer;                   // kDigits ASCII digits
+};
+
 // The one clan of the world (clan.json): its name, and the members who have no account here, whose
 // names the dev control's board postings use.
 struct ServerClan {
@@ -259,6 +266,7 @@ struct ServerContent {
   std::vector<ServerBot> bots;                  // players.json "players"
   ServerClan clan;                              // clan.json
   ServerTutorial tutorial;                      // tutorial.json; an account without a mainTaskId starts it
+  std::vector<ServerCaptcha> captchas;          // captcha.json "pictures"; none: no captcha can be set
   std::vector<int64_t> expToNext;               // [level - 1]: experience from that level to the next; the last repeats
   int hpPerLevel = 0, mpPerLevel = 0;           // maximum HP and MP a level adds
   int superHpTimes = 10, superDamageTimes = 3;  // a map's super spawn of an ordinary template
@@ -268,9 +276,9 @@ struct ServerContent {
   bool isCapsule(int templateId) const;
 
   // The files of a content folder, each read by load (the fuzz target and its seeds use the same list).
-  static constexpr const char* kFiles[] = {"maps.json",     "monsters.json", "welfare.json", "news.json",
-                                           "accounts.json", "effects.json",  "items.json",   "skills.json",
-                                           "players.json",  "clan.json",     "tutorial.json"};
+  static constexpr const char* kFiles[] = {"maps.json",     "monsters.json", "welfare.json",  "news.json",
+                                           "accounts.json", "effects.json",  "items.json",    "skills.json",
+                                           "players.json",  "clan.json",     "tutorial.json", "captcha.json"};
 
   // Reads every file of dir. A missing optional file (items.json, effects.json) is logged and
   // skipped; a missing or malformed required file, or content that breaks a limit of the wire

@@ -120,6 +120,8 @@ std::optional<ServerWorld::Entry> ServerWorld::enter(const std::string& account)
     if (inTutorial(c)) e.reply.self.push_back(tutorialFor(c));
     if (c.clanRole >= 0 && !clan_.empty()) e.reply.self.push_back(ServerMessages::clanHistory(clan_));
     combat_.entryMessages(c, e.reply.self);
+    // A captcha left open by the last session is asked again.
+    if (auto captcha = openCaptchaFor(c.charId)) e.reply.self.push_back(std::move(*captcha));
     announceArrival(c, e.reply);
     dirty_ = true;
     HostLog::info("character " + std::to_string(c.charId) + " (" + a.name + ") entered map " + std::to_string(c.map));
@@ -265,6 +267,8 @@ ServerReply ServerWorld::request(ServerCharacter& c, int8_t cmd, HostReader& r) 
       return tradeCancel(c, r);
     case HostCmd::PLAYER_CHAT:
       return say(c, r);
+    case HostCmd::CAPTCHA_ANSWER:
+      return answerCaptcha(c, r);
     case HostCmd::FINISH_LOAD_MAP:
       return {};  // the client's map is built; nothing to answer
     case HostCmd::LOGIN:
@@ -820,9 +824,18 @@ const std::vector<ServerWorld::ControlCommand>& ServerWorld::controlCommands() {
        }},
       {"captcha", "STEP 0, 1 or 2", true,
        [](ControlCall& k) {
+         ServerWorld& world = k.world;
          int step = -1;
          if (k.w.size() != 2 || !toInt(k.w[1], step) || step < 0 || step > 2) return false;
-         k.self(ServerMessages::captcha(step, "/mainImage/captcha.png"));
+         // 0 sets a new captcha and 2 ends the open one, as a right answer does; 1 only shows the attack.
+         if (step == 0) {
+           if (world.content_.captchas.empty()) return k.refuse("the content has no captchas");
+           k.self(world.setCaptcha(k.c->charId));
+           HostLog::info("character " + std::to_string(k.c->charId) + ": a captcha is set");
+         } else {
+           if (step == 2) world.captchas_.erase(k.c->charId);
+           k.self(ServerMessages::captcha(step, {}));
+         }
          k.res.reply = "captcha step " + k.w[1];
          return true;
        }},

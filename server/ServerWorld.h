@@ -92,10 +92,11 @@ class ServerWorld {
   // px the feet may be above the ground: a jump lifts them 55 (11 px/frame, 1 px/frame less each
   // frame), plus slack.
   static constexpr int kMaxRisePx = 72;
-  static constexpr int kHomeMapBase = 21;        // the home of race r is map 21 + r
-  static constexpr size_t kClanKeep = 100;       // board entries the server keeps
-  static constexpr int kInvitationSeconds = 30;  // an invitation stands this long: past the client countdown
-  static constexpr size_t kClanChatBytes = 240;  // a clan chat line at most, in UTF-8 bytes
+  static constexpr int kHomeMapBase = 21;            // the home of race r is map 21 + r
+  static constexpr size_t kClanKeep = 100;           // board entries the server keeps
+  static constexpr int kInvitationSeconds = 30;      // an invitation stands this long: past the client countdown
+  static constexpr size_t kClanChatBytes = 240;      // a clan chat line at most, in UTF-8 bytes
+  static constexpr size_t kCaptchaAnswerBytes = 16;  // a captcha answer at most; a longer one is refused
 
  private:
   // A dev control command: its name, the words that follow it, and what it does.
@@ -290,6 +291,14 @@ class ServerWorld {
   std::map<int, Trade> trades_;  // by id
   std::map<int, int> tradeOf_;   // character -> the id of its trade
   int nextTradeId_ = 1;
+
+  // Captchas (ServerWorldCaptcha.cpp): the one open for a character, by the index of its picture in
+  // the content, until it is answered right. It outlives a logout, so a new login shows it again.
+  ServerOut setCaptcha(int charId);  // a new captcha with another picture than the one open: step 0
+  std::optional<ServerOut> openCaptchaFor(int charId) const;  // step 0 of the captcha open for charId
+  ServerReply answerCaptcha(ServerCharacter& c, HostReader& r);
+  std::map<int, size_t> captchas_;
+  uint64_t captchaDraws_ = 0;  // captchas set so far; with the clock it picks the next picture
 
   ServerCombat combat_{content_};                // after content_, which it reads
   std::vector<ServerCharacter*> onlineScratch_;  // step's list of online characters

@@ -39,8 +39,9 @@ constexpr int8_t CLAN_INFO = -52;     // to client: str clan name (empty: none),
 constexpr int8_t CLAN_REQUEST =
     -53;                         // to server: s8 action: 0 chat (str), 1 give a bean / 2 answer a join (s32 id, bool)
 constexpr int8_t CAPTCHA = -76;  // to client: s8 step: 0 show (str picture path), 1 attack, 2 solved
-constexpr int8_t MAGIC_TREE = -34;  // to server: s8 action; to client: bool upgrading, u8 beans
-constexpr int8_t TUTORIAL = -78;    // to client: s16 main task, s8 step (-1: done), s8 step count, str text
+constexpr int8_t CAPTCHA_ANSWER = -77;  // to server: str the keys typed for the captcha shown
+constexpr int8_t MAGIC_TREE = -34;      // to server: s8 action; to client: bool upgrading, u8 beans
+constexpr int8_t TUTORIAL = -78;        // to client: s16 main task, s8 step (-1: done), s8 step count, str text
 
 // The feature hub.
 constexpr int8_t WELFARE = 103;  // to server: empty; to client: the welfare tabs and milestones

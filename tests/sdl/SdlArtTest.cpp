@@ -127,4 +127,24 @@ TEST(SdlArt, EveryItemIconOfTheContentLoads) {
   EXPECT_GT(n, 0);
 }
 
+// Every captcha picture the server can set is art of the client, at the size the creature carries.
+TEST(SdlArt, EveryCaptchaPictureOfTheContentLoads) {
+  std::ifstream in(std::string(TORVANE_SOURCE_DIR) + "/server/content/captcha.json");
+  if (!in) GTEST_SKIP() << "no captchas in this tree's content";
+  auto json = nlohmann::json::parse(in, nullptr, false);
+  ASSERT_FALSE(json.is_discarded());
+  auto b = headlessBackend(1, SdlImageLoader::builtResourceRoot());
+  ASSERT_NE(b, nullptr);
+  int n = 0;
+  for (const auto& k : json.value("pictures", nlohmann::json::array())) {
+    const std::string path = k.value("picture", "");
+    HostImage img;
+    ASSERT_TRUE(b->images().load(path, img)) << path;
+    EXPECT_EQ(img.width, 60) << path;
+    EXPECT_EQ(img.height, 20) << path;
+    ++n;
+  }
+  EXPECT_GT(n, 1);
+}
+
 }  // namespace

@@ -12,6 +12,7 @@ TEST(ServerContent, ShippedContentLoads) {
   EXPECT_FALSE(c->maps.empty());
   EXPECT_FALSE(c->welfare.empty());
   EXPECT_FALSE(c->news.empty());
+  EXPECT_GE(c->captchas.size(), 2u);
   ASSERT_FALSE(c->accounts.empty());
   // The shipped demo account takes its password from the setting: no password is kept in the files.
   EXPECT_TRUE(c->accounts.front().passwordFromSetting);
@@ -61,6 +62,11 @@ TEST(ServerContent, ContentBreakingAWireLimitOrAReferenceIsRefused) {
       {"welfare.json", R"({"tabs":[{"name":"a","idTab":1,"mocs":[{"id":1,"name":"b","target":1,
                            "items":[{"templateId":1,"options":[[300,1]]}]}]}]})",
        "option id"},
+      // The client types five digits for a captcha: an answer it cannot type is refused.
+      {"captcha.json", R"({"pictures":[{"picture":"/captcha/0.png","answer":"1234"}]})", "5 digits"},
+      {"captcha.json", R"({"pictures":[{"picture":"/captcha/0.png","answer":"12a45"}]})", "5 digits"},
+      {"captcha.json", R"({"pictures":[{"picture":"","answer":"12345"}]})", "empty picture"},
+      {"captcha.json", R"({"pictures":[{"answer":"12345"}]})", "picture"},
   };
   for (const auto& c : cases) {
     auto files = ServerTest::contentFiles();

@@ -67,6 +67,13 @@ ServerContent content(const std::map<std::string, std::string>& overrides) {
   return std::move(*c);
 }
 
+ServerContent shipped() {
+  std::string error;
+  auto c = ServerContent::load(TORVANE_SERVER_CONTENT_DIR, error);
+  if (!c) throw std::runtime_error("shipped content: " + error);
+  return std::move(*c);
+}
+
 bool waitUntil(const std::function<bool()>& cond, std::chrono::milliseconds timeout) {
   auto end = std::chrono::steady_clock::now() + timeout;
   while (!cond()) {

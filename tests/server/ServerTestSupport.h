@@ -29,6 +29,8 @@ inline constexpr std::chrono::milliseconds kTimeout{5000};  // bound of every wa
 // Content files of a small world; override one by name to vary it.
 std::map<std::string, std::string> contentFiles();
 ServerContent content(const std::map<std::string, std::string>& overrides = {});
+// The content the server ships with (server/content), for the rules that play on it.
+ServerContent shipped();
 
 // A clock the test moves by hand; the world reads it from any thread.
 struct ManualClock {
