@@ -2,6 +2,7 @@
 #include "automation/AutoXmap.h"
 
 #include "host/game/HostCharacter.h"
+#include "host/game/HostGameScreen.h"
 #include "host/input/HostCanvas.h"
 #include "host/net/HostDispatcher.h"
 #include "host/net/HostRequests.h"
@@ -12,7 +13,8 @@
 
 void AutoXmap::Update() {
   if (HostMapTravel::data.isLoading) HostMapTravel::data.update();
-  if (IsXmapRunning) HostMapTravel::update();
+  // A journey holds where it is while a captcha waits for the player's answer; its way is kept.
+  if (IsXmapRunning && !HostGameScreen::captchaMob) HostMapTravel::update();
 }
 
 void AutoXmap::Info(const std::string& text) {

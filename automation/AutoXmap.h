@@ -17,7 +17,7 @@ class AutoXmap {
   static inline bool& IsUseCapsuleVip = HostMapTravel::flags.isUseCapsuleVip;
   static inline int& IdMapCapsuleReturn = HostMapTravel::flags.idMapCapsuleReturn;  // map id; -1 none
 
-  static void Update();
+  static void Update();  // the graph build and one journey step; the journey holds while a captcha is shown
   static void Info(const std::string& text);
   static void SelectMapTrans(int selected);
   static void ShowPanelMapTrans();

@@ -10,7 +10,11 @@
 #include "host/toolkit/HostModTools.h"
 #include "host/util/HostLog.h"
 
-void PickMob::Update() { HostMobHunter::update(); }
+void PickMob::Update() {
+  // The server asks the player to prove to be a person: the hunter waits for the answer.
+  if (HostGameScreen::captchaMob) return;
+  HostMobHunter::update();
+}
 
 void PickMob::GoBack() { HostTaskRunner::start(HostMobHunter::kGoBackTask, GoBackTrip()); }
 

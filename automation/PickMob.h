@@ -47,7 +47,7 @@ class PickMob {
   static constexpr int ZONE_TRIES = 5;      // zone changes asked before the trip ends in the zone it is in
   static constexpr int HOME_MAP_BASE = 21;  // home map of race r: 21 + r
 
-  static void Update();  // one step of the hunter
+  static void Update();  // one step of the hunter; none while a captcha is shown
   // Starts the return trip as a task of its own; a trip already running is replaced.
   static void GoBack();
 

@@ -77,6 +77,10 @@ struct HostHooks {
   std::function<void()> hunterUpdate;
   // Game screen update while a captcha is shown, before paint: the creature's animation step.
   std::function<void()> captchaUpdate;
+  // Game screen key handling while a captcha is shown, after the invitation's accept and before the
+  // toolkit's and the HUD's buttons: taps on the layer's on-screen captcha keys; true = taken. The
+  // keyboard's keys reach the captcha through gameKey.
+  std::function<bool()> captchaPointer;
   // Game screen paint: the toolkit's layer (boss lines), the captcha creature while a captcha is
   // shown (and in the frame whose captchaUpdate ended it), then the hub's menu button near the end.
   // Paint only.

@@ -13,6 +13,7 @@
 #include "host/ui/HostTexts.h"
 #include "resources/MyKeyMap.h"
 #include "resources/mResources.h"
+#include "screens/CaptchaKeys.h"
 #include "screens/ClanPanelPage.h"
 #include "screens/Management.h"
 #include "screens/MobCapcha.h"
@@ -33,7 +34,15 @@ void ScreenHooks::install(HostHooks& hooks) {
   hooks.mapKey = [](int key) { return MyKeyMap::map(key); };
   MobCapcha::init();
   hooks.captchaUpdate = MobCapcha::update;
-  hooks.captchaPaint = MobCapcha::paint;
+  hooks.captchaPaint = [](HostGraphics& g) {
+    MobCapcha::paint(g);
+    CaptchaKeys::paint(g);
+  };
+  hooks.captchaPointer = CaptchaKeys::updatePointer;
+  hooks.gameKey = [previous = hooks.gameKey](int code) {
+    if (CaptchaKeys::onKey(code)) return true;
+    return previous ? previous(code) : false;
+  };
   // The creature swoops on the server's attack step and bursts when the captcha is solved.
   hooks.captchaAttack = [] { MobCapcha::isAttack = true; };
   hooks.captchaSolved = [] { MobCapcha::explode = true; };
@@ -75,6 +84,8 @@ void ScreenHooks::uninstall(HostHooks& hooks) {
   hooks.mapKey = nullptr;
   hooks.captchaUpdate = nullptr;
   hooks.captchaPaint = nullptr;
+  hooks.captchaPointer = nullptr;
+  hooks.gameKey = nullptr;
   hooks.captchaAttack = nullptr;
   hooks.captchaSolved = nullptr;
   hooks.openServerChooser = nullptr;

@@ -13,6 +13,8 @@ class ScreenHooks {
   //   mapKey                                  <- MyKeyMap::map
   //   captchaUpdate, captchaPaint,
   //   captchaAttack, captchaSolved            <- MobCapcha (after MobCapcha::init)
+  //   captchaPaint (after the creature), captchaPointer,
+  //   gameKey (chained with what was there)   <- CaptchaKeys
   //   openServerChooser                       <- ServerScr
   //   smallImageDraw                          <- SmallImageCache::draw
   //   hostText, loadLanguage, currentLanguage <- mResources

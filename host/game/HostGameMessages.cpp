@@ -126,6 +126,8 @@ void HostGameMessages::onPlayerInfo(HostMessage& msg) {
   HostCharacter::setMe(std::move(me));
   HostDuel::reset();  // a new login is in no duel
   loggedIn = true;
+  // A new session: a captcha of the last one is over; the server asks again for one still open.
+  HostGameScreen::captchaMob = false;
 }
 
 void HostGameMessages::onMoney(HostMessage& msg) {
@@ -258,7 +260,7 @@ void HostGameMessages::onCaptcha(HostMessage& msg) {
       std::string path = r.readUTF();
       // A picture the client does not have is not drawn; the creature and the keys still show.
       HostGameScreen::captchaImage = HostCanvas::loadImage(path);
-      HostGameScreen::captchaInput = "-----";
+      HostGameScreen::captchaInput.assign(HostGameScreen::kCaptchaLength, HostGameScreen::kCaptchaBlank);
       HostGameScreen::captchaMob = true;
       break;
     }

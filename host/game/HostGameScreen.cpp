@@ -39,6 +39,27 @@ void HostGameScreen::startYesNoPopup(const std::string& info, HostCommandPtr yes
   if (yesNoPopup) yesNoPopup->setPopUp(info, std::move(yes), std::move(no));
 }
 
+bool HostGameScreen::typeCaptchaKey(char key) {
+  if (!captchaMob) return false;
+  size_t blank = captchaInput.find(kCaptchaBlank);
+  if (blank == std::string::npos) return false;
+  captchaInput[blank] = key;
+  return true;
+}
+
+bool HostGameScreen::eraseCaptchaKey() {
+  if (!captchaMob) return false;
+  size_t blank = captchaInput.find(kCaptchaBlank);
+  size_t typed = blank == std::string::npos ? captchaInput.size() : blank;
+  if (typed == 0) return false;
+  captchaInput[typed - 1] = kCaptchaBlank;
+  return true;
+}
+
+bool HostGameScreen::captchaTyped() {
+  return captchaMob && !captchaInput.empty() && captchaInput.find(kCaptchaBlank) == std::string::npos;
+}
+
 void HostGameScreen::loadCamera(bool full, int x, int y) {
   HostCharacter* me = HostCharacter::me();
   int cx = x >= 0 ? x : (me ? me->x : 0);
@@ -92,6 +113,8 @@ void HostGameScreen::updateKey() {
     }
   }
   if (HostPlayerPick::updateMenu()) return;  // the menu of a picked player takes the input while shown
+  // The captcha's on-screen keys lie over the world and the HUD's row; their taps are theirs.
+  if (captchaMob && HostHooks::table().captchaPointer && HostHooks::table().captchaPointer()) return;
   if (HostModTools::updateKey()) return;
   if (HostGameHud::updateKey()) return;
   updateCommands();

@@ -66,11 +66,19 @@ public:
   static void resumeAutoPlay() { isAutoPlay = true; }
   // The captcha creature has left: no captcha is shown any more.
   static void endCaptcha() { captchaMob = false; }
+  // The keys typed for the captcha: captchaInput has kCaptchaLength places, each a typed key or
+  // kCaptchaBlank, typed from the left. Both false when no captcha is shown, when every place is
+  // typed (type) or none is (erase).
+  static constexpr int kCaptchaLength = 5;
+  static constexpr char kCaptchaBlank = '-';
+  static bool typeCaptchaKey(char key);
+  static bool eraseCaptchaKey();
+  static bool captchaTyped();  // every place is typed
 
   static inline std::shared_ptr<HostYesNoPopup> yesNoPopup;
   static inline bool captchaMob = false;       // a captcha creature is shown
   static inline bool captchaEnding = false;    // this frame's captcha step ended it; set by update for paint
-  static inline std::string captchaInput;      // keys typed for the captcha so far
+  static inline std::string captchaInput;      // keys typed for the captcha so far; set by the captcha message
   static inline HostMagicTree magicTree;
   static inline int cameraX = 0, cameraY = 0;  // map px at the screen's top-left
   static inline std::vector<HostCharacter> charsInMap;

@@ -79,6 +79,12 @@ void HostRequests::requestMapSelect(int index) {
   send(std::move(m));
 }
 
+void HostRequests::captchaAnswer(const std::string& answer) {
+  auto m = make(HostCmd::CAPTCHA_ANSWER);
+  m->writer().writeUTF(answer);
+  send(std::move(m));
+}
+
 void HostRequests::attack(int skillTemplateId, int targetKind, int targetId) {
   HostCharacter* me = HostCharacter::me();
   if (me && me->isDead()) return;

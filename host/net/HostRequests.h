@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "host/net/HostCommandCodes.h"
 #include "host/net/HostConnection.h"
@@ -27,6 +28,7 @@ class HostRequests {
   void transportNow();                           // -105, empty
   // -60: s8 skill template id, s8 target kind (0 monster, 1 player), s32 target id. Not while dead.
   void attack(int skillTemplateId, int targetKind, int targetId);
+  void captchaAnswer(const std::string& answer);  // -77, str the keys typed
   // Sends msg and releases it; a failure is logged and swallowed.
   void sendFeatureMessage(HostMessagePtr msg);
   void send(HostMessagePtr msg) { sendFeatureMessage(std::move(msg)); }

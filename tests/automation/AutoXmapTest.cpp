@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "automation/AutoXmap.h"
+#include "host/game/HostGameScreen.h"
 #include "host/game/HostItem.h"
 #include "host/net/HostDispatcher.h"
 #include "host/ui/HostCommand.h"
@@ -73,6 +74,30 @@ TEST(MapTravel, WaitsForTheNewMapBeforeTheNextStepAndRetriesAfterTheTimeout) {
   host.clock.advance(HostMapTravel::kMapChangeTimeoutMs);
   world.run(200);
   EXPECT_EQ(HostTileMap::mapID, 3);
+}
+
+// The server's captcha wants the player: the journey stops where it is, sends nothing, keeps its way
+// and goes on once the captcha is solved, without the hold counting as refused map changes.
+TEST(MapTravel, AJourneyHoldsWhileACaptchaIsShownAndGoesOnAfter) {
+  AutomationTestHost host;
+  TravelWorld world(host);
+  world.load(1);
+  HostMapTravel::startRunToMap(4);
+  for (int i = 0; i < 200 && HostTileMap::mapID != 2; ++i) world.run(1);
+  ASSERT_EQ(HostTileMap::mapID, 2);
+  const size_t sent = host.connection.sent.size();
+  HostGameScreen::captchaMob = true;
+  host.clock.advance(3 * HostMapTravel::kMapChangeTimeoutMs);  // longer than the engine waits for a map
+  world.run(600);
+  EXPECT_EQ(host.connection.sent.size(), sent) << "nothing sent while the captcha is shown";
+  EXPECT_EQ(HostTileMap::mapID, 2);
+  EXPECT_TRUE(AutoXmap::IsXmapRunning);
+  HostGameScreen::captchaMob = false;
+  world.run(400);
+  EXPECT_EQ(HostTileMap::mapID, 4);
+  EXPECT_FALSE(AutoXmap::IsXmapRunning);
+  EXPECT_FALSE(infoShown(HostMapTravel::kNoWayText));
+  EXPECT_EQ(world.visited, (std::vector<int>{1, 2, 3, 4}));
 }
 
 // The fault found in use: an exit the server refuses ("Bạn cần đứng ở cổng để chuyển bản đồ") or never

@@ -203,6 +203,31 @@ TEST_F(HunterTest, NoHuntingWhileAJourneyRunsOrWhileDead) {
   EXPECT_EQ(attacks, 1);
 }
 
+// The server's captcha wants the player: the hunter neither attacks nor picks until it is solved.
+TEST_F(HunterTest, NoHuntingWhileACaptchaIsShownAndHuntingAgainAfter) {
+  PickMob::tanSat = true;
+  HostGameScreen::monsters = {{1, 7, 110, 200, 10, 10, false}};
+  HostGameScreen::itemsOnMap = {{5, 1, 100, 200, -1, 0}};
+  HostMobHunter::skills = {{0, 0, 0, 1}};
+  int attacks = 0;
+  HostMobHunter::attack = [&](const HostHuntTarget&, int) { ++attacks; };
+  HostGameScreen::captchaMob = true;
+  for (int i = 0; i < 120; ++i) {
+    host.frame();
+    host.clock.advance(HostMobHunter::kPickPauseMs);
+  }
+  EXPECT_EQ(attacks, 0);
+  EXPECT_EQ(host.countSent(HostCmd::PICK_ITEM), 0);
+  EXPECT_EQ(HostGameScreen::itemsOnMap[0].pickAttempts, 0);
+  HostGameScreen::captchaMob = false;
+  host.frame();
+  EXPECT_EQ(host.countSent(HostCmd::PICK_ITEM), 1) << "the item first, as ever";
+  HostGameScreen::itemsOnMap.clear();
+  host.clock.advance(HostMobHunter::kPickPauseMs);
+  host.frame();
+  EXPECT_EQ(attacks, 1);
+}
+
 // [SECTION] Go-back command and the return trip
 
 // A world in which the home of race 1 (map 22) leads over map 2 to map 3, where the character hunts.

@@ -160,3 +160,65 @@ TEST_F(Hunt, AStrongMonsterKillsTheHunterAndTheReturnTripBringsItBackToHuntAgain
       << "back on map " << HostTileMap::mapID;
   ASSERT_TRUE(framesUntil([&] { return attacks().size() > attacksBefore; }, 60 * 10)) << "the hunt resumed";
 }
+
+// A captcha in the middle of a hunt, answered with the keyboard: a wrong answer brings another picture,
+// the right one makes the creature leave; the hunter neither attacks nor picks meanwhile and goes on
+// hunting after.
+TEST_F(Hunt, ACaptchaAnsweredWrongThenRightHoldsTheHunterMeanwhile) {
+  travelTo(1);
+  HostHunterSettings& s = HostMobHunter::settings;
+  s.tanSat = true;
+  ASSERT_TRUE(framesUntil([&] { return !attacks().empty(); }, 60 * 5)) << "the hunt is on";
+  const ServerContent content = shippedContent();
+  auto answerFor = [&](const HostImage* picture) {
+    for (const ServerCaptcha& k : content.captchas)
+      if (picture && k.picture == picture->path) return k.answer;
+    ADD_FAILURE() << "no captcha of the content shows " << (picture ? picture->path : "no picture");
+    return std::string("00000");
+  };
+  auto typed = [](const std::string& keys) {
+    std::string script;
+    for (char c : keys) script += std::string("key ") + c + "\n";
+    return script;
+  };
+
+  ASSERT_EQ(play("server captcha 0\nwaitfor -76 300\n"), "");
+  ASSERT_TRUE(HostGameScreen::captchaMob);
+  const size_t attacksAt = attacks().size(), picksAt = messages("send", -20).size();
+  const HostImage* first = HostGameScreen::captchaImage;
+  ASSERT_NE(first, nullptr) << "the picture is art of the client";
+  const std::string right = answerFor(first);
+  ASSERT_NE(right, "00000");
+
+  // Four keys show on the creature's frame; the fifth sends the answer, and it is wrong.
+  ASSERT_EQ(play(typed("0000") + "frames 1\n"), "");
+  EXPECT_TRUE(textIs("0000-")) << "the typed keys above the creature";
+  // The key sends at once, so the answer may come within the key's own frame: wait on what it changes.
+  ASSERT_EQ(play(typed("0")), "");
+  ASSERT_TRUE(framesUntil([&] { return HostGameScreen::captchaImage != first; }, 300)) << "no new captcha came";
+  ASSERT_EQ(play("frames 2\n"), "");
+  ASSERT_EQ(messages("send", -77).size(), 1u);
+  EXPECT_EQ(messages("send", -77)[0].j["hex"], "00053030303030");
+  EXPECT_TRUE(HostGameScreen::captchaMob) << "a new captcha, not the end";
+  EXPECT_NE(HostGameScreen::captchaImage, first) << "another picture";
+  EXPECT_EQ(HostGameScreen::captchaInput, "-----");
+  EXPECT_TRUE(textIn("Mã xác nhận không đúng"));
+
+  // Seconds pass with the captcha open: the hunter holds.
+  ASSERT_EQ(play("frames 300\n"), "");
+  EXPECT_EQ(attacks().size(), attacksAt);
+  EXPECT_EQ(messages("send", -20).size(), picksAt);
+
+  // A slip mended with Backspace, then the answer of the new picture: solved, the creature leaves.
+  const std::string answer = answerFor(HostGameScreen::captchaImage);
+  ASSERT_EQ(play(typed(answer.substr(0, 2)) + "key 9\nkey Backspace\nframes 1\n"), "");
+  EXPECT_EQ(HostGameScreen::captchaInput, answer.substr(0, 2) + "---");
+  ASSERT_EQ(play(typed(answer.substr(2))), "");
+  ASSERT_TRUE(framesUntil([] { return !HostGameScreen::captchaMob; }, 300)) << "the captcha did not end";
+  ASSERT_EQ(messages("send", -77).size(), 2u);
+  EXPECT_FALSE(HostGameScreen::captchaMob);
+  EXPECT_EQ(attacks().size(), attacksAt);
+  ASSERT_TRUE(
+      framesUntil([&] { return attacks().size() > attacksAt || messages("send", -20).size() > picksAt; }, 60 * 30))
+      << "the hunt goes on";
+}

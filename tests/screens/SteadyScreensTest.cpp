@@ -6,6 +6,7 @@
 #include "host/game/HostServerList.h"
 #include "host/ui/HostChat.h"
 #include "resources/mResources.h"
+#include "screens/CaptchaKeys.h"
 #include "screens/ClanMessage.h"
 #include "screens/ClanPanelPage.h"
 #include "screens/MobCapcha.h"
@@ -113,4 +114,19 @@ TEST(SteadyScreens, PopupClanPageAndCaptchaAllocateNothing) {
                               MobCapcha::paint(host.quiet);
                             }),
             0);
+
+  // The on-screen keys of a touch device, a key typed and blanked each frame.
+  HostGameScreen::captchaMob = true;
+  HostCanvas::isTouch = true;
+  HostGameScreen::captchaInput = "12---";
+  EXPECT_EQ(allocationsOver(30,
+                            [&] {
+                              CaptchaKeys::onKey('7');
+                              CaptchaKeys::onKey(HostKey::CODE_BACKSPACE);
+                              CaptchaKeys::updatePointer();
+                              CaptchaKeys::paint(host.quiet);
+                            }),
+            0);
+  EXPECT_EQ(HostGameScreen::captchaInput, "12---");
+  HostCanvas::isTouch = false;
 }
