@@ -74,10 +74,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto set = world.control(entry->charId, "captcha 0");
     FUZZ_CHECK(set.ok == !content->captchas.empty(), "a captcha is set when the content has one");
     for (const auto& out : set.out.self) ServerFuzz::checkAnswer(out);
-    for (const ServerCaptcha* k : {static_cast<const ServerCaptcha*>(nullptr),
-                                   content->captchas.empty() ? nullptr : &content->captchas.front()}) {
+    const std::string first = content->captchas.empty() ? std::string("1") : content->captchas.front().answer;
+    for (const std::string& answer : {std::string("0"), first}) {
       Bytes b;
-      b.str(k ? k->answer : "0");
+      b.str(answer);
       HostReader r(b.data);
       for (const auto& out : world.handle(entry->charId, HostCmd::CAPTCHA_ANSWER, r).self) ServerFuzz::checkAnswer(out);
     }
