@@ -50,6 +50,9 @@ ServerReply ServerWorld::inviteSend(ServerCharacter& c, HostReader& r) {
   for (const auto& [id, inv] : invitations_)
     if (inv.from == c.charId && inv.to == target && inv.kind == kind && inv.expiresMs > clock_())
       return refuse(c, what, ServerTexts::INVITE_PENDING);
+  for (const BotAnswer& a : botAnswers_)
+    if (a.fromId == c.charId && a.botId == target && a.kind == kind)
+      return refuse(c, what, ServerTexts::INVITE_PENDING);
   ServerReply rep;
   if (bot) {
     if (kind == kTrade && bot->trades) return openTrade(c, target);

@@ -266,6 +266,7 @@ TEST_F(Duels, AServerPlayerTakesAChallengeAfterItsTimeFightsBackAndStandsWholeAf
   EXPECT_EQ(infoOf(invite(kCharId, kClan, kBot)), std::string("Mơ Hái Nấm") + ServerTexts::INVITE_DECLINED)
       << "it takes challenges and trade requests only";
   EXPECT_EQ(infoOf(invite(kCharId, kDuel, kBot)), ServerTexts::INVITE_SENT);
+  EXPECT_EQ(infoOf(invite(kCharId, kDuel, kBot)), ServerTexts::INVITE_PENDING) << "while it thinks it over";
   clock.ms += 2900;
   EXPECT_TRUE(to(world.step(), kCharId, HostCmd::DUEL_STATE).empty()) << "it answers after a moment";
   clock.ms += 100;
