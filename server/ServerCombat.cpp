@@ -36,17 +36,25 @@ uint64_t mix(uint64_t z) {
 // [SECTION] Zones and their monsters
 
 ServerCombat::Zone& ServerCombat::zoneFor(int map, int zone) {
-  auto it = zones_.find({map, zone});
-  if (it != zones_.end()) return it->second;
   const ServerMap& m = content_.maps.at(map);
-  Zone z;
-  for (const auto& s : m.monsters) {
-    const ServerMonsterTemplate& t = content_.monsters.at(s.templateId);
-    Mob mob;
-    mob.hpMax = s.isSuper && !t.isSuper ? t.hp * content_.superHpTimes : t.hp;
-    mob.hp = mob.hpMax;
-    z.mobs.push_back(mob);
+  // Spawns added to the map after its zones were made (the dev control's crowd) stand in every zone.
+  auto addMobs = [&](Zone& z) {
+    for (size_t i = z.mobs.size(); i < m.monsters.size(); ++i) {
+      const ServerMonsterSpawn& s = m.monsters[i];
+      const ServerMonsterTemplate& t = content_.monsters.at(s.templateId);
+      Mob mob;
+      mob.hpMax = s.isSuper && !t.isSuper ? t.hp * content_.superHpTimes : t.hp;
+      mob.hp = mob.hpMax;
+      z.mobs.push_back(mob);
+    }
+  };
+  auto it = zones_.find({map, zone});
+  if (it != zones_.end()) {
+    if (it->second.mobs.size() < m.monsters.size()) addMobs(it->second);
+    return it->second;
   }
+  Zone z;
+  addMobs(z);
   int highest = 0;
   for (const auto& g : m.items) highest = std::max(highest, g.itemMapId);
   z.firstDropId = z.nextDropId = highest + 1;
@@ -76,6 +84,26 @@ void ServerCombat::dropsIn(int map, int zone, int64_t nowMs, std::vector<ServerM
   if (it == zones_.end()) return;
   for (const Drop& d : it->second.drops)
     if (nowMs < d.goneAtMs) out.push_back({d.itemMapId, d.item.templateId, d.x, d.y, d.ownerAt(nowMs)});
+}
+
+std::optional<ServerMonsterView> ServerCombat::monster(int map, int zone, int mobId) {
+  const Zone& z = zoneFor(map, zone);
+  if (mobId < 0 || static_cast<size_t>(mobId) >= z.mobs.size() || z.mobs[static_cast<size_t>(mobId)].hp <= 0)
+    return std::nullopt;
+  return viewOf(content_.maps.at(map).monsters[static_cast<size_t>(mobId)], z.mobs[static_cast<size_t>(mobId)]);
+}
+
+std::optional<ServerMapItemView> ServerCombat::placeDrop(int map, int zone, const ServerItem& item, int x, int y,
+                                                         int64_t nowMs) {
+  Zone& z = zoneFor(map, zone);
+  if (z.drops.size() >= z.maxDrops) return std::nullopt;
+  Drop d;
+  d.itemMapId = newDropId(z);
+  d.item = item;
+  d.x = x, d.y = y;
+  d.goneAtMs = nowMs + int64_t{content_.dropLifeSeconds} * 1000;
+  z.drops.push_back(d);
+  return ServerMapItemView{d.itemMapId, item.templateId, x, y, -1};
 }
 
 const ServerCombat::Drop* ServerCombat::drop(int map, int zone, int itemMapId) const {

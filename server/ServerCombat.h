@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -53,6 +54,12 @@ class ServerCombat {
     int64_t goneAtMs = 0;  // when it vanishes from the ground
     int ownerAt(int64_t nowMs) const { return nowMs < ownerUntilMs ? ownerId : -1; }
   };
+  // A monster of the zone as it stands now; none when the id is not a spawn of the map or it is dead.
+  std::optional<ServerMonsterView> monster(int map, int zone, int mobId);
+  // Puts item on the zone's ground for anyone (the dev control's crowd), for the content's drop life;
+  // none when the zone's ground is full.
+  std::optional<ServerMapItemView> placeDrop(int map, int zone, const ServerItem& item, int x, int y, int64_t nowMs);
+
   // The drop with this ground id in the zone; null when there is none.
   const Drop* drop(int map, int zone, int itemMapId) const;
   void removeDrop(int map, int zone, int itemMapId);

@@ -170,6 +170,7 @@ struct ServerBot {
   bool trades = false;  // it takes a player's trade request (at once)
   std::vector<ServerItem> tradeItems;
   int64_t tradeCoin = 0;
+  bool crowd = false;  // put on a map by the dev control's crowd, not read from players.json
 };
 
 // A captcha the server can set (captcha.json): the picture the client shows and the digits it shows.

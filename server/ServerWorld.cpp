@@ -945,6 +945,31 @@ const std::vector<ServerWorld::ControlCommand>& ServerWorld::controlCommands() {
          k.res.reply = "gave " + std::to_string(quantity) + " of " + std::to_string(templateId);
          return true;
        }},
+      {"crowd", "near|far MONSTERS PLAYERS ITEMS", true,
+       [](ControlCall& k) {
+         CrowdAsk ask;
+         if (k.w.size() != 5 || (k.w[1] != "near" && k.w[1] != "far") || !toInt(k.w[2], ask.monsters) ||
+             !toInt(k.w[3], ask.players) || !toInt(k.w[4], ask.items) || ask.monsters < 0 || ask.players < 0 ||
+             ask.items < 0 || ask.monsters > kCrowdMaxSpawns || ask.players > kCrowdMaxPlayers || ask.items > 255)
+           return false;
+         ask.far = k.w[1] == "far";
+         return k.world.crowd(*k.c, ask, k.res.out, k.res.reply);
+       }},
+      {"hp", "HP [MAX]", true,
+       [](ControlCall& k) {
+         ServerCharacter& c = *k.c;
+         int hp = 0, max = c.hpMax;
+         if (k.w.size() < 2 || k.w.size() > 3 || !toInt(k.w[1], hp) || hp < 1 ||
+             (k.w.size() == 3 && (!toInt(k.w[2], max) || max < 1)))
+           return false;
+         if (c.hp <= 0) return k.refuse("the character is dead: it goes home first");
+         c.hpMax = k.w.size() == 3 ? max : std::max(c.hpMax, hp);
+         c.hp = std::min(hp, c.hpMax);
+         k.world.dirty_ = true;
+         k.self(ServerMessages::charStats(c));
+         k.res.reply = "hp " + std::to_string(c.hp) + " of " + std::to_string(c.hpMax);
+         return true;
+       }},
       {"where", "", true,
        [](ControlCall& k) {
          const ServerCharacter& c = *k.c;

@@ -97,6 +97,12 @@ class ServerWorld {
   static constexpr int kInvitationSeconds = 30;      // an invitation stands this long: past the client countdown
   static constexpr size_t kClanChatBytes = 240;      // a clan chat line at most, in UTF-8 bytes
   static constexpr size_t kCaptchaAnswerBytes = 16;  // a captcha answer at most; a longer one is refused
+  // The dev control's crowd: near is within kCrowdNearPx of the character across, far at least
+  // kCrowdFarPx away from it.
+  static constexpr int kCrowdNearPx = 280;
+  static constexpr int kCrowdFarPx = 480;
+  static constexpr int kCrowdMaxSpawns = 2000;  // monsters a map may hold with the crowd's
+  static constexpr int kCrowdMaxPlayers = 200;  // server players the crowd may add in all
 
  private:
   // A dev control command: its name, the words that follow it, and what it does.
@@ -109,6 +115,14 @@ class ServerWorld {
   };
   static const std::vector<ControlCommand>& controlCommands();
   static std::string controlHelp();
+  // The dev control's crowd (ServerWorldCrowd.cpp): monsters of the map's kinds, server players and
+  // ground items put on c's map and zone, near c (on its screen) or away from it; told to everyone
+  // there. False with the reason in reply when it cannot be done.
+  struct CrowdAsk {
+    bool far = false;
+    int monsters = 0, players = 0, items = 0;
+  };
+  bool crowd(const ServerCharacter& c, const CrowdAsk& ask, ServerReply& out, std::string& reply);
 
   struct Trip {
     int toMap = 0, x = 0, y = 0;

@@ -22,7 +22,7 @@ constexpr int kBean = 13;
 // other character), a super one farther off, three on the second map; two skills known at level 10 and
 // one that needs level 11.
 ServerContent combatContent(const std::string& wolfDrops = R"([{"item": 13, "chance": 100, "quantity": 2}])",
-                            int wolfReach = 60) {
+                            int wolfReach = 60, std::map<std::string, std::string> more = {}) {
   std::string maps = contentFiles().at("maps.json");
   const std::string oneMob = R"("monsters": [{"templateId": 1, "x": 200, "y": 312}])";
   maps.replace(maps.find(oneMob), oneMob.size(),
@@ -31,7 +31,7 @@ ServerContent combatContent(const std::string& wolfDrops = R"([{"item": 13, "cha
   maps.replace(maps.find(secondMap), secondMap.size(),
                R"("spawnX": 600, "monsters": [{"templateId": 1, "x": 100, "y": 312},
                   {"templateId": 1, "x": 200, "y": 312}, {"templateId": 1, "x": 300, "y": 312, "super": true}],)");
-  return content({
+  more.insert({
       {"maps.json", maps},
       {"monsters.json", R"({"dropOwnSeconds": 10, "dropLifeSeconds": 30, "monsters": [
         {"templateId": 1, "name": "Sói Cỏ", "hp": 100, "damage": 10, "attackRange": )" +
@@ -48,6 +48,7 @@ ServerContent combatContent(const std::string& wolfDrops = R"([{"item": 13, "cha
         "levels": {"expToNext": [50], "hpPerLevel": 10, "mpPerLevel": 5}})"},
       {"effects.json", R"({"effects": [{"templateId": 13, "hpPercent": 100, "mpPercent": 100}]})"},
   });
+  return content(more);
 }
 
 struct Skill {
@@ -517,4 +518,125 @@ TEST(CombatServer, StopEndsEvenWhenAStepIsDueAsItCancelsTheTimers) {
     s.server->stop();
     EXPECT_EQ(s.server->sessionCount(), 0u);
   }
+}
+
+// The dev control's crowd: monsters of the map's kinds, copies of the content's server players and
+// ground items, near the character or away from it, told to everyone in the zone and real to the fights.
+class Crowd : public Combat {
+ protected:
+  Crowd()
+      : Combat(combatContent(R"([{"item": 13, "chance": 100, "quantity": 2}])", 60,
+                             {{"players.json", R"({"players": [{"charId": 9001, "name": "Mơ Hái Nấm", "map": 1,
+                                 "route": [[220, 312], [760, 312]], "speed": 30}]})"}})) {}
+  struct Told {
+    std::vector<std::pair<int, int>> monsters;         // (mob id, x)
+    std::vector<std::pair<std::string, int>> players;  // (name, x)
+    std::vector<std::pair<int, int>> items;            // (owner, x)
+  };
+  static Told toldTo(const ServerReply& r, int charId) {
+    Told t;
+    for (const auto& [id, m] : r.others) {
+      if (id != charId) continue;
+      HostReader in(m.payload);
+      if (m.cmd == HostCmd::MONSTER_STANDS) {
+        const int mob = in.readInt();
+        in.readShort();
+        const int x = in.readShort(), y = in.readShort();
+        EXPECT_EQ(y, 312) << "on the ground";
+        t.monsters.emplace_back(mob, x);
+      } else if (m.cmd == HostCmd::PLAYER_ENTER) {
+        in.readInt();
+        std::string name = in.readUTF();
+        in.readByte(), in.readShort();
+        t.players.emplace_back(std::move(name), in.readShort());
+      } else if (m.cmd == HostCmd::ITEM_DROPPED) {
+        in.readShort(), in.readShort();
+        const int x = in.readShort();
+        in.readShort();
+        t.items.emplace_back(in.readInt(), x);
+      }
+    }
+    return t;
+  }
+};
+
+TEST_F(Crowd, NearFillsTheCharactersScreenAndTellsEveryoneInTheZone) {
+  ServerWorld::ControlResult r = world.control(kCharId, "crowd near 12 4 6");
+  ASSERT_TRUE(r.ok) << r.reply;
+  for (int charId : {kCharId, kFriendId}) {
+    const Told t = toldTo(r.out, charId);
+    ASSERT_EQ(t.monsters.size(), 12u);
+    ASSERT_EQ(t.players.size(), 4u);
+    ASSERT_EQ(t.items.size(), 6u);
+    for (const auto& [mob, x] : t.monsters) {
+      EXPECT_GE(mob, 2) << "after the map's own two";
+      EXPECT_LE(std::abs(x - 480), ServerWorld::kCrowdNearPx);
+    }
+    for (const auto& [owner, x] : t.items) {
+      EXPECT_EQ(owner, -1) << "anyone's";
+      EXPECT_LE(std::abs(x - 480), ServerWorld::kCrowdNearPx);
+    }
+    EXPECT_EQ(t.players.front().first, "Mơ Hái Nấm 1");
+    EXPECT_EQ(t.players.back().first, "Mơ Hái Nấm 4");
+  }
+  // The new monsters are the fights' own: they stand in the zone's information, and an attack on one
+  // is answered as on any other.
+  const MapInfo here = look();
+  EXPECT_EQ(here.mobIds.size(), 14u);
+  EXPECT_EQ(here.itemIds.size(), 2u + 6u) << "the map's own two and the crowd's";
+  const int nearest = toldTo(r.out, kCharId).monsters[5].first;
+  ServerReply hit = attack(0, nearest);
+  EXPECT_TRUE(find(hit, HostCmd::MONSTER_HURT)) << infoOf(hit);
+  // The crowd's players walk: a step later they are told moving.
+  clock.ms += 3000;
+  ServerReply later = world.step();
+  int moves = 0;
+  for (const auto& [id, m] : later.others) moves += id == kCharId && m.cmd == HostCmd::PLAYER_MOVE;
+  EXPECT_GE(moves, 4);
+}
+
+TEST_F(Crowd, FarKeepsAwayFromTheCharacterAndAMapWithoutRoomIsRefused) {
+  // Map 0 is 960 px wide and the character stands at 480: nothing is 480 px away from it.
+  ServerWorld::ControlResult r = world.control(kCharId, "crowd far 5 0 0");
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.reply, "the map has no room away from the character");
+  EXPECT_EQ(look().mobIds.size(), 2u) << "nothing added";
+  // At the map's side the far stretch is the other side's.
+  moveTo(40, 312);
+  r = world.control(kCharId, "crowd far 10 2 3");
+  ASSERT_TRUE(r.ok) << r.reply;
+  const Told t = toldTo(r.out, kCharId);
+  ASSERT_EQ(t.monsters.size(), 10u);
+  for (const auto& [mob, x] : t.monsters) EXPECT_GE(x - 40, ServerWorld::kCrowdFarPx);
+  for (const auto& [name, x] : t.players) EXPECT_GE(x - 40, ServerWorld::kCrowdFarPx - 60);
+}
+
+TEST_F(Crowd, WordsOutOfBoundsAreRefusedWithTheUsage) {
+  for (const char* words : {"crowd", "crowd near 1 2", "crowd close 1 1 1", "crowd near -1 0 0", "crowd near 1 1 x",
+                            "crowd near 2001 0 0", "crowd near 0 201 0", "crowd near 0 0 256"}) {
+    ServerWorld::ControlResult r = world.control(kCharId, words);
+    EXPECT_FALSE(r.ok) << words;
+    EXPECT_EQ(r.reply, "crowd wants near|far MONSTERS PLAYERS ITEMS") << words;
+  }
+  // Past the map's limit of spawns, over several crowds.
+  ASSERT_TRUE(world.control(kCharId, "crowd near 1990 0 0").ok);
+  ServerWorld::ControlResult r = world.control(kCharId, "crowd near 10 0 0");
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.reply, "a map holds at most 2000 monsters");
+}
+
+TEST_F(Crowd, HpSetsTheCharactersHpAndIsRefusedWhileItIsDead) {
+  ServerWorld::ControlResult r = world.control(kCharId, "hp 5000");
+  ASSERT_TRUE(r.ok) << r.reply;
+  EXPECT_EQ(me().hp, 5000);
+  EXPECT_EQ(me().hpMax, 5000);
+  EXPECT_TRUE(find(r.out.self, HostCmd::CHAR_STATS));
+  ASSERT_TRUE(world.control(kCharId, "hp 50 100").ok);
+  EXPECT_EQ(me().hp, 50);
+  EXPECT_EQ(me().hpMax, 100);
+  EXPECT_FALSE(world.control(kCharId, "hp 0").ok);
+  ASSERT_TRUE(world.control(kCharId, "kill").ok);
+  r = world.control(kCharId, "hp 100");
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(me().hp, 0);
 }

@@ -166,7 +166,7 @@ TEST_F(Play, HelpListsEveryCommandWithTheUsageThatItsRefusalGives) {
       "inject CMD [HEX]\nignore CMD [COUNT]\nkill\nboss [TEXT]\ntransport SECONDS TYPE [MAP]\n"
       "captcha STEP 0, 1 or 2\n"
       "clan chat TEXT, history N (0-100), beans GOT ASKED, ask ASKED or join NAME\ninvite clan|duel|trade [FROM]\n"
-      "tutorial done or again\ngive TEMPLATE [QUANTITY]\nwhere\nhelp");
+      "tutorial done or again\ngive TEMPLATE [QUANTITY]\ncrowd near|far MONSTERS PLAYERS ITEMS\nhp HP [MAX]\nwhere\nhelp");
   const std::pair<const char*, const char*> refusals[] = {
       {"inject 300", "inject wants CMD [HEX]"},
       {"ignore -23 0", "ignore wants CMD [COUNT]"},
@@ -175,6 +175,8 @@ TEST_F(Play, HelpListsEveryCommandWithTheUsageThatItsRefusalGives) {
       {"captcha 3", "captcha wants STEP 0, 1 or 2"},
       {"clan", "clan wants chat TEXT, history N (0-100), beans GOT ASKED, ask ASKED or join NAME"},
       {"give 1 0", "give wants TEMPLATE [QUANTITY]"},
+      {"crowd near 1 1", "crowd wants near|far MONSTERS PLAYERS ITEMS"},
+      {"hp many", "hp wants HP [MAX]"},
       {"fly", "unknown command fly (help lists the commands)"},
   };
   for (const auto& [words, reply] : refusals) {
