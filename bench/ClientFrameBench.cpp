@@ -24,11 +24,19 @@
 #include "automation/ShowBoss.h"
 #include "client/ClientApp.h"
 #include "features/TorvaneFeatures.h"
+#include "host/HostHooks.h"
+#include "host/game/HostCombat.h"
+#include "host/game/HostGameScreen.h"
 #include "host/game/HostTileMap.h"
+#include "host/game/HostWorldView.h"
 #include "host/input/HostCanvas.h"
 #include "host/net/HostDispatcher.h"
+#include "host/platform/HostEntry.h"
+#include "host/toolkit/HostMobHunter.h"
 #include "host/toolkit/HostModTools.h"
+#include "host/ui/HostInfo.h"
 #include "host/util/HostClock.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/support/ContentNames.h"
 
 namespace {
@@ -37,7 +45,12 @@ using TF = TorvaneFeatures;
 using Clock = std::chrono::steady_clock;
 
 constexpr double kBudgetMs = 1000.0 / 60;
-constexpr double kGoalShare = 0.25;  // p99 at most this share of the budget
+constexpr double kGoalShare = 0.25;       // p99 at most this share of the budget
+constexpr double kCrowdGoalShare = 0.15;  // the crowded map's p99
+constexpr double kOffScreenGoal = 1.2;    // 600 monsters, 60 on screen, against 60
+constexpr size_t kQuietScreens = 3;       // the screens before the crowded map's two
+
+uint64_t gRequestsSent = 0;  // requests the client sent, counted through the host's hook
 
 struct Screen {
   const char* name;
@@ -46,6 +59,8 @@ struct Screen {
   // The texts of the screen that change with time, after a frame: a frame that changed them has to
   // render them, so it does not count as steady. Null when nothing changes.
   std::function<std::string()> changing;
+  // Input before frame i of the measured ones (the crowd's attacks); null for none.
+  std::function<void(int)> input;
 };
 
 struct Result {
@@ -53,7 +68,12 @@ struct Result {
   double p50 = 0, p99 = 0, max = 0;      // ms
   double textRenders = 0, textures = 0;  // per steady frame
   int steadyFrames = 0;
-  uint64_t changeRenders = 0;  // text renders in the frames that changed a text
+  uint64_t changeRenders = 0;      // text renders in the frames that changed a text
+  uint64_t allocations = 0;        // the game thread's heap allocations over all measured frames
+  uint64_t steadyAllocations = 0;  // of those, in the steady frames
+  int requestFrames = 0;           // frames that sent a request (an attack)
+  int drawnMonsters = 0;           // monsters the world view drew in the last frame; -1 when not a map
+  size_t monsters = 0;             // monsters the client knows on its map
   bool shown = false;
 };
 
@@ -130,12 +150,89 @@ bool bossLines(ClientApp& app) {
   return HostModTools::bossList.size() == 5;
 }
 
-// The elapsed-time text of every boss line: each changes once a second.
+// The elapsed-time text of every boss line shown: each changes once a second.
 std::string bossTimes() {
   std::string key;
+  if (!HostModTools::showBossNotifications) return key;
   for (int i = 0; i < HostModTools::bossList.size(); ++i)
     if (auto* b = dynamic_cast<ShowBoss*>(HostModTools::bossList[i].get()))
       key += ShowBoss::TimeText(HostClock::localTicks() - b->time) + "|";
+  return key;
+}
+
+// The crowded map, from the dev content through the embedded server's dev control: the character goes
+// to the misty forest (its own two monsters and the super one), is made sturdy enough to stand a crowd
+// for the whole run, and the crowd is put on its screen: monsters of the map's kind, copies of the
+// server players walking, and drops. The monsters near the character hit it; it strikes back.
+constexpr int kCrowdMap = 2;           // "Rừng Sương Mù": 1,440 px across, the character arrives mid-map
+constexpr int kOnScreenMonsters = 60;  // its own two on screen and 58 of the crowd's
+constexpr int kCrowdMonsters = 58, kCrowdPlayers = 20, kCrowdItems = 100;
+constexpr int kFarMonsters = 600 - 3 - kCrowdMonsters;  // the map then holds 600, 60 of them on screen
+constexpr int kAttackEveryFrames = 20;
+
+bool command(ClientApp& app, const std::string& words) {
+  std::string error;
+  if (app.serverCommand(words, error)) return true;
+  std::cerr << "server " << words << ": " << error << "\n";
+  return false;
+}
+
+bool crowdedMap(ClientApp& app) {
+  backToGame(app);
+  // The crowd alone: no boss lines over it, and the hunter leaves the hundred drops on the ground (its
+  // pick-up would walk the character from drop to drop).
+  HostModTools::showBossNotifications = false;
+  HostMobHunter::settings.isAutoPickItems = false;
+  if (HostTileMap::mapID != kCrowdMap) {
+    if (!command(app, "transport 0 1 " + std::to_string(kCrowdMap))) return false;
+    settle(app, [] { return HostTileMap::mapID == kCrowdMap && HostEntry::runsGame(); });
+  }
+  if (HostTileMap::mapID != kCrowdMap || !command(app, "hp 2000000000")) return false;
+  if (!command(app, "crowd near " + std::to_string(kCrowdMonsters) + " " + std::to_string(kCrowdPlayers) + " " +
+                        std::to_string(kCrowdItems)))
+    return false;
+  // Frames, not real time, bound the wait: the drops last a minute of the frames' clock.
+  for (int i = 0; i < 300 && !(HostGameScreen::monsters.size() >= 3 + kCrowdMonsters &&
+                               HostGameScreen::itemsOnMap.size() >= kCrowdItems &&
+                               HostGameScreen::charsInMap.size() >= kCrowdPlayers);
+       ++i)
+    app.frame();
+  return HostGameScreen::monsters.size() >= 3 + kCrowdMonsters && HostGameScreen::charsInMap.size() >= kCrowdPlayers;
+}
+
+bool farCrowd(ClientApp& app) {
+  const size_t before = HostGameScreen::monsters.size();
+  if (!command(app, "crowd far " + std::to_string(kFarMonsters) + " 0 0")) return false;
+  for (int i = 0; i < 300 && HostGameScreen::monsters.size() < before + kFarMonsters; ++i) app.frame();
+  return HostGameScreen::monsters.size() >= before + kFarMonsters;
+}
+
+bool onCrowdedMap() {
+  return HostEntry::runsGame() && HostTileMap::mapID == kCrowdMap && TF::view == TF::VIEW_NONE &&
+         HostWorldView::monstersDrawn >= kOnScreenMonsters * 3 / 4;
+}
+
+// The character's attack, as the fire key gives it, every few frames: damage numbers rise over the
+// monsters as theirs rise over it.
+void strike(int frame) {
+  if (frame % kAttackEveryFrames == 0) HostCanvas::pressKey(HostKey::CODE_FIRE);
+}
+
+// The texts of the game that change as it is played, after a frame: the boss lines' times, the info
+// lines, the speech bubbles, and the damage numbers with their fading font. A frame after which any
+// differs had to render it.
+std::string changingTexts() {
+  std::string key = bossTimes() + std::to_string(HostInfo::linesAdded) + "|";
+  const int64_t at = HostClock::nowMillis();
+  for (const HostCharacter& c : HostGameScreen::charsInMap)
+    if (!c.saying.empty() && at < c.sayUntilMs) key += c.saying + "|";
+  const int64_t now = HostClock::nowMillis();
+  for (const HostDamageNumber& n : HostCombat::numbers) {
+    const int64_t age = now - n.bornMs;
+    if (!n.used || age < 0 || age >= HostCombat::kNumberRiseMs) continue;
+    key.append(n.text.data(), static_cast<size_t>(n.length));
+    key += age * 3 >= HostCombat::kNumberRiseMs * 2 ? "l|" : "|";
+  }
   return key;
 }
 
@@ -155,19 +252,29 @@ Result measure(ClientApp& app, const Screen& s, int frames) {
   std::string texts = s.changing ? s.changing() : std::string();
   uint64_t renders = 0, textures = 0;
   for (int i = 0; i < frames; ++i) {
+    if (s.input) s.input(i);
     ClientApp::Stats before = app.stats();
+    const uint64_t sentBefore = gRequestsSent;
+    // The game thread's own: the embedded server's and the connection's threads allocate as they like.
+    const uint64_t allocatedBefore = AllocationCounter::nowOnThisThread().count;
     auto t0 = Clock::now();
     app.frame();
     ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    const uint64_t allocated = AllocationCounter::nowOnThisThread().count - allocatedBefore;
+    r.allocations += allocated;
     ClientApp::Stats after = app.stats();
     std::string now = s.changing ? s.changing() : std::string();
     const uint64_t rendered = after.textRenders - before.textRenders;
-    if (now != texts) {
-      r.changeRenders += rendered;
+    // A frame that changed a text has to render it, and one that sent a request built its message.
+    const bool sent = gRequestsSent != sentBefore;
+    r.requestFrames += sent ? 1 : 0;
+    if (now != texts || sent) {
+      if (now != texts) r.changeRenders += rendered;
       texts = std::move(now);
       continue;
     }
     ++r.steadyFrames;
+    r.steadyAllocations += allocated;
     renders += rendered;
     textures += after.textTexturesCreated - before.textTexturesCreated +
                 static_cast<uint64_t>(after.imageTexturesCreated - before.imageTexturesCreated);
@@ -178,6 +285,8 @@ Result measure(ClientApp& app, const Screen& s, int frames) {
   r.textRenders = r.steadyFrames ? static_cast<double>(renders) / r.steadyFrames : 0;
   r.textures = r.steadyFrames ? static_cast<double>(textures) / r.steadyFrames : 0;
   r.shown = s.shown();
+  r.drawnMonsters = HostEntry::runsGame() && TF::view == TF::VIEW_NONE ? HostWorldView::monstersDrawn : -1;
+  r.monsters = HostGameScreen::monsters.size();
   return r;
 }
 
@@ -230,12 +339,21 @@ int main(int argc, char** argv) {
       return 1;
     }
     app.frame();
+    auto& sentHook = HostHooks::table().requestSent;
+    sentHook = [inner = sentHook](const HostMessage& m) {
+      ++gRequestsSent;
+      if (inner) inner(m);
+    };
     const Screen screens[] = {
         {"welfare panel with an item popup", openWelfare,
-         [] { return TF::view == TF::VIEW_PHUCLOI && TF::popupItem != nullptr; }, nullptr},
+         [] { return TF::view == TF::VIEW_PHUCLOI && TF::popupItem != nullptr; }, changingTexts, nullptr},
         {"news board, an article scrolled to its middle", openNews, [] { return TF::view == TF::VIEW_BANGTIN; },
+         changingTexts, nullptr},
+        {"game screen with 5 boss lines", bossLines, [] { return HostModTools::bossList.size() == 5; }, changingTexts,
          nullptr},
-        {"game screen with 5 boss lines", bossLines, [] { return HostModTools::bossList.size() == 5; }, bossTimes},
+        {"crowded map: 60 monsters fighting, 20 players walking, 100 ground items", crowdedMap, onCrowdedMap,
+         changingTexts, strike},
+        {"the same map with 600 monsters, 60 of them on screen", farCrowd, onCrowdedMap, changingTexts, strike},
     };
     for (const Screen& s : screens) results.push_back(measure(app, s, frames));
   }
@@ -245,21 +363,38 @@ int main(int argc, char** argv) {
   table << "| Screen (640 × 360, zoom " << zoom
         << ", headless) | Frame p50 | Frame p99 | p99 / 16.7 ms | Text renders / steady "
            "frame | "
-           "Textures made / steady frame | Steady frames | Renders in frames that changed a text |\n"
-           "|---|---|---|---|---|---|---|---|\n";
+           "Textures made / steady frame | Steady frames | Renders in frames that changed a text | Heap "
+           "allocations / frame (game thread) | Monsters drawn / known |\n"
+           "|---|---|---|---|---|---|---|---|---|---|\n";
   double worstShare = 0;
-  for (const Result& r : results) {
+  bool quietZeros = true, crowdZeros = true;
+  for (size_t i = 0; i < results.size(); ++i) {
+    const Result& r = results[i];
+    const bool crowd = i >= kQuietScreens;
     if (!r.shown) {
       std::cerr << r.name << ": the screen did not show\n";
       code = 1;
+      (crowd ? crowdZeros : quietZeros) = false;
       continue;
     }
-    worstShare = std::max(worstShare, r.p99 / kBudgetMs);
+    if (!crowd) worstShare = std::max(worstShare, r.p99 / kBudgetMs);
     table << "| " << r.name << " | " << fixed(r.p50, 3) << " ms | " << fixed(r.p99, 3) << " ms | "
           << fixed(100 * r.p99 / kBudgetMs, 1) << " % | " << fixed(r.textRenders, 2) << " | " << fixed(r.textures, 2)
-          << " | " << r.steadyFrames << " | " << r.changeRenders << " |\n";
-    if (r.textRenders != 0 || r.textures != 0 || r.steadyFrames < frames / 2) {
-      std::cerr << r.name << ": a steady frame renders texts or makes textures\n";
+          << " | " << r.steadyFrames << " | " << r.changeRenders << " | "
+          << fixed(static_cast<double>(r.allocations) / frames, 2) << " | "
+          << (r.drawnMonsters < 0 ? std::string("—")
+                                  : std::to_string(r.drawnMonsters) + " / " + std::to_string(r.monsters))
+          << " |\n";
+    if (r.textRenders != 0 || r.textures != 0 || r.steadyFrames < frames / 4) {
+      std::cerr << r.name << ": a steady frame renders texts or makes textures (" << r.textRenders * r.steadyFrames
+                << " renders, " << r.textures * r.steadyFrames << " textures in " << r.steadyFrames
+                << " steady frames)\n";
+      code = 1;
+      (crowd ? crowdZeros : quietZeros) = false;
+    }
+    if (crowd && r.steadyAllocations != 0) {
+      std::cerr << r.name << ": " << r.steadyAllocations << " heap allocations on the game thread in " << r.steadyFrames
+                << " steady frames\n";
       code = 1;
     }
   }
@@ -267,9 +402,42 @@ int main(int argc, char** argv) {
   goals << "| Client headless frame, busiest screens, p99 | ≤ 25 % of 16.7 ms | " << fixed(100 * worstShare, 1)
         << " % (worst screen, " << frames << " frames each) | " << (worstShare <= kGoalShare ? "met" : "MISSED")
         << " |\n";
-  bool zeros = code == 0;
   goals << "| Client steady frame: text renders and texture creations | 0 | "
-        << (zeros ? "0 and 0 on every screen" : "not 0 (see above)") << " | " << (zeros ? "met" : "MISSED") << " |\n";
+        << (quietZeros ? "0 and 0 on every screen" : "not 0 (see above)") << " | " << (quietZeros ? "met" : "MISSED")
+        << " |\n";
+  if (results.size() == kQuietScreens + 2 && results[kQuietScreens].shown && results[kQuietScreens + 1].shown) {
+    const Result& crowd = results[kQuietScreens];
+    const Result& far = results[kQuietScreens + 1];
+    const double share = crowd.p99 / kBudgetMs;
+    goals << "| Client crowded map (60 monsters fighting, 20 players walking, 100 ground items, damage numbers), p99 "
+             "| ≤ 15 % of 16.7 ms | "
+          << fixed(crowd.p99, 3) << " ms = " << fixed(100 * share, 1) << " % | "
+          << (share <= kCrowdGoalShare ? "met" : "MISSED") << " |\n";
+    goals << "| Client crowded map: text renders and texture creations in frames where no text changed | 0 | "
+          << (crowdZeros ? "0 and 0 (" + std::to_string(crowd.steadyFrames + far.steadyFrames) + " such frames)"
+                         : std::string("not 0 (see above)"))
+          << " | " << (crowdZeros ? "met" : "MISSED") << " |\n";
+    const uint64_t steady = crowd.steadyAllocations + far.steadyAllocations;
+    const uint64_t all = crowd.allocations + far.allocations;
+    const int requests = crowd.requestFrames + far.requestFrames;
+    goals << "| Client crowded map: heap allocations per frame on the game thread, warmed up | 0 | " << steady << " in "
+          << crowd.steadyFrames + far.steadyFrames << " steady frames; " << all << " in all " << 2 * frames
+          << " frames, those of the " << requests << " frames that sent an attack and of the frames that showed a new "
+          << "text ("
+          << fixed(static_cast<double>(all - steady) / std::max(1, 2 * frames - crowd.steadyFrames - far.steadyFrames),
+                   1)
+          << " a frame) | "
+          << (all == 0      ? "met"
+              : steady == 0 ? "MISSED (met in steady frames)"
+                            : "MISSED")
+          << " |\n";
+    const double ratio = far.p50 / crowd.p50;
+    goals << "| Client crowded map, 600 monsters (60 on screen) / 60 monsters, frame p50 | ≤ 1.2 | "
+          << fixed(far.p50, 3) << " ms / " << fixed(crowd.p50, 3) << " ms = " << fixed(ratio, 3) << " (p99 "
+          << fixed(far.p99 / crowd.p99, 3) << ") | " << (ratio <= kOffScreenGoal ? "met" : "MISSED") << " |\n";
+  } else {
+    goals << "| Client crowded map | shown | the crowded map did not show | MISSED |\n";
+  }
   std::cout << table.str() << "\n" << goals.str() << std::flush;
   // The goal rows and the table of figures, for bench.sh to put together.
   if (!goalsOut.empty()) std::ofstream(goalsOut) << goals.str();

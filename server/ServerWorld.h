@@ -100,7 +100,7 @@ class ServerWorld {
   // The dev control's crowd: near is within kCrowdNearPx of the character across, far at least
   // kCrowdFarPx away from it.
   static constexpr int kCrowdNearPx = 280;
-  static constexpr int kCrowdFarPx = 480;
+  static constexpr int kCrowdFarPx = 560;
   static constexpr int kCrowdMaxSpawns = 2000;  // monsters a map may hold with the crowd's
   static constexpr int kCrowdMaxPlayers = 200;  // server players the crowd may add in all
 

@@ -100,10 +100,12 @@ void HostCombat::onMonsterDied(HostMessage& msg) {
   puff.loops = 1, puff.frameTicks = kDeathPuffTicks;
   HostEffects::add(puff);
   std::erase_if(HostGameScreen::monsters, [mobId](const HostMonster& x) { return x.mobId == mobId; });
+  ++HostGameScreen::monstersStamp;
 }
 
 void HostCombat::onItemDropped(HostMessage& msg) {
   HostItemMap it = HostGameMessages::readGroundItem(msg.reader());
+  ++HostGameScreen::itemsStamp;
   for (HostItemMap& old : HostGameScreen::itemsOnMap)
     if (old.itemMapID == it.itemMapID) {
       old.ownerId = it.ownerId, old.x = it.x, old.y = it.y, old.templateId = it.templateId;
@@ -114,6 +116,7 @@ void HostCombat::onItemDropped(HostMessage& msg) {
 
 void HostCombat::onMonsterStands(HostMessage& msg) {
   HostMonster m = HostGameMessages::readMonster(msg.reader());
+  ++HostGameScreen::monstersStamp;
   if (HostMonster* old = monster(m.mobId)) {
     *old = m;
     return;

@@ -217,6 +217,7 @@ void HostGameMessages::onMapInfo(HostMessage& msg) {
   HostGameScreen::monsters = std::move(mobs);
   HostGameScreen::itemsOnMap = std::move(items);
   HostGameScreen::charsInMap.clear();  // the server tells who is on the new map right after
+  ++HostGameScreen::monstersStamp, ++HostGameScreen::itemsStamp, ++HostGameScreen::charsStamp;
 
   HostDispatcher::loadCurrentMap(0);
   HostCharacter::isLoadingMap = false;
@@ -237,6 +238,7 @@ void HostGameMessages::onMapItemRemoved(HostMessage& msg) {
   int id = msg.reader().readShort();
   auto& items = HostGameScreen::itemsOnMap;
   std::erase_if(items, [id](const HostItemMap& it) { return it.itemMapID == id; });
+  ++HostGameScreen::itemsStamp;
 }
 
 void HostGameMessages::onVipChat(HostMessage& msg) {

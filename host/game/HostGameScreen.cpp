@@ -24,9 +24,10 @@ HostGameScreen& HostGameScreen::gI() {
 }
 
 void HostGameScreen::loadImages() {
-  static bool loaded = false;
-  if (loaded) return;
-  loaded = true;
+  // Again after a change of the image loader, whose cache held the last ones.
+  static uint64_t loadedFor = ~uint64_t{0};
+  if (loadedFor == HostCanvas::imageGeneration()) return;
+  loadedFor = HostCanvas::imageGeneration();
   statusPanelImage = HostCanvas::loadImage("/mainimage/status_panel.png");
   autoMenuImage = HostCanvas::loadImage("/mainimage/auto_menu.png");
   buttonImage = HostCanvas::loadImage("/mainimage/button.png");

@@ -2,6 +2,7 @@
 // update and paint points of the client layer.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,6 +86,9 @@ public:
   static inline std::vector<HostItemMap> itemsOnMap;
   static inline std::vector<HostNpc> npcs;
   static inline std::vector<HostMonster> monsters;
+  // Bumped by whoever adds, removes or moves entries of the three lists above in place, so the world
+  // view orders a list by x again only when it changed (a list assigned anew is seen without them).
+  static inline uint64_t charsStamp = 0, itemsStamp = 0, monstersStamp = 0;
   static inline bool isAutoPlay = false;
   static inline const HostImage* statusPanelImage = nullptr;
   static inline const HostImage* autoMenuImage = nullptr;

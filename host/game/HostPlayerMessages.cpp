@@ -57,6 +57,7 @@ void HostPlayerMessages::onEnter(HostMessage& msg) {
     *known = std::move(c);
   else
     HostGameScreen::charsInMap.push_back(std::move(c));
+  ++HostGameScreen::charsStamp;
 }
 
 void HostPlayerMessages::onMove(HostMessage& msg) {
@@ -67,6 +68,7 @@ void HostPlayerMessages::onMove(HostMessage& msg) {
   if (!c) return;
   if (x != c->x) c->direction = x < c->x ? -1 : 1;
   c->x = x, c->y = y;
+  ++HostGameScreen::charsStamp;
 }
 
 void HostPlayerMessages::onLeave(HostMessage& msg) {
@@ -74,6 +76,7 @@ void HostPlayerMessages::onLeave(HostMessage& msg) {
   auto& all = HostGameScreen::charsInMap;
   all.erase(std::remove_if(all.begin(), all.end(), [&](const HostCharacter& c) { return c.charId == charId; }),
             all.end());
+  ++HostGameScreen::charsStamp;
 }
 
 void HostPlayerMessages::onChat(HostMessage& msg) {

@@ -17,6 +17,7 @@
 #include "host/game/HostGameScreen.h"
 #include "host/game/HostPlayerControl.h"
 #include "host/game/HostPlayerPick.h"
+#include "host/game/HostSpanIndex.h"
 #include "host/game/HostTileMap.h"
 #include "host/input/HostCanvas.h"
 #include "host/ui/HostEffects.h"
@@ -26,30 +27,40 @@
 namespace {
 
 // [SECTION] Images
-// Each picture is looked up once; the path is built only on the first look-up of its key.
-const HostImage* byKey(std::unordered_map<int, const HostImage*>& cache, int key, const char* prefix, int id,
-                       const char* infix = nullptr, int second = 0) {
-  if (auto it = cache.find(key); it != cache.end()) return it->second;
+// Each picture is looked up once per image loader (a new one frees the pictures the canvas held); the
+// path is built only on the first look-up of its key.
+struct ImageCache {
+  std::unordered_map<int, const HostImage*> byKey;
+  uint64_t generation = ~uint64_t{0};
+};
+
+const HostImage* byKey(ImageCache& cache, int key, const char* prefix, int id, const char* infix = nullptr,
+                       int second = 0) {
+  if (cache.generation != HostCanvas::imageGeneration()) {
+    cache.byKey.clear();
+    cache.generation = HostCanvas::imageGeneration();
+  }
+  if (auto it = cache.byKey.find(key); it != cache.byKey.end()) return it->second;
   std::string path = prefix + std::to_string(id);
   if (infix) path += infix + std::to_string(second);
   path += ".png";
   const HostImage* img = HostCanvas::loadImage(path);
-  cache.emplace(key, img);
+  cache.byKey.emplace(key, img);
   return img;
 }
 
 const HostImage* backdrop(int id) {
-  static std::unordered_map<int, const HostImage*> cache;
+  static ImageCache cache;
   return byKey(cache, id, "/bg/", id);
 }
 
 const HostImage* npcImage(int templateId) {
-  static std::unordered_map<int, const HostImage*> cache;
+  static ImageCache cache;
   return byKey(cache, templateId, "/npc/", templateId);
 }
 
 const HostImage* mobImage(int templateId, int frame) {
-  static std::unordered_map<int, const HostImage*> cache;
+  static ImageCache cache;
   return byKey(cache, templateId * 2 + frame, "/mob/", templateId, "_", frame);
 }
 
@@ -58,20 +69,32 @@ struct Fixed {
   const HostImage* dirt = nullptr;
   std::array<const HostImage*, 4> hero{};
   std::array<const HostImage*, 4> smoke{};
+  uint64_t generation = ~uint64_t{0};
 };
 
 const Fixed& fixed() {
-  static const Fixed f = [] {
-    Fixed x;
-    x.top = HostCanvas::loadImage("/tiles/ground_top.png");
-    x.dirt = HostCanvas::loadImage("/tiles/dirt.png");
-    for (int i = 0; i < 4; ++i) {
-      x.hero[static_cast<size_t>(i)] = HostCanvas::loadImage("/char/hero_" + std::to_string(i) + ".png");
-      x.smoke[static_cast<size_t>(i)] = HostCanvas::loadImage("/effect/smoke_" + std::to_string(i) + ".png");
-    }
-    return x;
-  }();
-  return f;
+  static Fixed x;
+  if (x.generation == HostCanvas::imageGeneration()) return x;
+  x.generation = HostCanvas::imageGeneration();
+  x.top = HostCanvas::loadImage("/tiles/ground_top.png");
+  x.dirt = HostCanvas::loadImage("/tiles/dirt.png");
+  for (int i = 0; i < 4; ++i) {
+    x.hero[static_cast<size_t>(i)] = HostCanvas::loadImage("/char/hero_" + std::to_string(i) + ".png");
+    x.smoke[static_cast<size_t>(i)] = HostCanvas::loadImage("/effect/smoke_" + std::to_string(i) + ".png");
+  }
+  return x;
+}
+
+// [SECTION] Visibility
+// The figures within kCullMargin of the screen's sides, found through each list's order by x.
+struct Visible {
+  HostSpanIndex npcs, items, monsters, chars;
+  std::vector<uint32_t> shown;  // this list's entries on screen, in list order; reused
+};
+
+Visible& visible() {
+  static Visible v;
+  return v;
 }
 
 constexpr int kBottomCentre = HostAnchor::BOTTOM | HostAnchor::HCENTER;
@@ -232,19 +255,29 @@ void HostWorldView::paint(HostGraphics& g) {
     }
   }
 
+  // Only what is within the margin of the screen's sides is visited: a crowded map's other figures
+  // cost nothing.
+  Visible& vis = visible();
+  const int spanLo = camX() - kCullMargin, spanHi = camX() + W + kCullMargin;
+  auto shownOf = [&](HostSpanIndex& index, const auto& list, uint64_t stamp) -> const std::vector<uint32_t>& {
+    index.sync(list, stamp, [](const auto& e) { return e.x; });
+    index.within(spanLo, spanHi, vis.shown);
+    return vis.shown;
+  };
+
   // Non-player characters with their names.
-  for (const HostNpc& n : HostGameScreen::npcs) {
+  for (uint32_t i : shownOf(vis.npcs, HostGameScreen::npcs, 0)) {
+    const HostNpc& n = HostGameScreen::npcs[i];
     int sx = n.x - camX(), sy = n.y - camY();
-    if (offScreenX(sx)) continue;
     const HostImage* img = npcImage(n.templateId);
     int h = figure(g, img, sx, sy, false);
     nameAbove(g, n.name, sx, sy - (h ? h : HostPlayerControl::kBodyHeight), HostFont::boldGreen);
   }
 
   // Items on the ground: the template's small image, or a framed mark for a template nobody knows.
-  for (const HostItemMap& it : HostGameScreen::itemsOnMap) {
+  for (uint32_t i : shownOf(vis.items, HostGameScreen::itemsOnMap, HostGameScreen::itemsStamp)) {
+    const HostItemMap& it = HostGameScreen::itemsOnMap[i];
     int sx = it.x - camX(), sy = it.y - camY();
-    if (offScreenX(sx)) continue;
     if (const HostItemTemplate* t = HostItemTemplates::get(it.templateId))
       HostSmallImage::draw(g, t->iconId, sx, sy, HostTransform::NONE, kBottomCentre);
     else
@@ -254,19 +287,21 @@ void HostWorldView::paint(HostGraphics& g) {
   // Monsters, alive ones only, facing the player; a health bar once hurt.
   HostCharacter* me = HostCharacter::me();
   int frame = (HostCanvas::frameTick / kMobFrameTicks) % 2;
-  for (const HostMonster& m : HostGameScreen::monsters) {
+  monstersDrawn = 0;
+  for (uint32_t i : shownOf(vis.monsters, HostGameScreen::monsters, HostGameScreen::monstersStamp)) {
+    const HostMonster& m = HostGameScreen::monsters[i];
     if (m.hp <= 0) continue;
     int sx = m.x - camX(), sy = m.y - camY();
-    if (offScreenX(sx)) continue;
     int h = figure(g, mobImage(m.templateId, frame), sx, sy, me && me->x < m.x);
     HostCombat::paintHpBar(g, m, sx, sy, h);
+    ++monstersDrawn;
   }
 
   // The other characters, then the player's own above them.
-  for (const HostCharacter& c : HostGameScreen::charsInMap) {
+  for (uint32_t i : shownOf(vis.chars, HostGameScreen::charsInMap, HostGameScreen::charsStamp)) {
+    const HostCharacter& c = HostGameScreen::charsInMap[i];
     if (me && c.charId == me->charId) continue;
     int sx = c.x - camX(), sy = c.y - camY();
-    if (offScreenX(sx)) continue;
     int h = figure(g, art.hero[0], sx, sy, c.direction < 0);
     int top = sy - (h ? h : HostPlayerControl::kBodyHeight);
     nameAbove(g, c.name, sx, top, HostFont::boldWhite);

@@ -43,6 +43,7 @@ class HostWorldView {
   // The player's picture this frame: 0 standing, 1 and 2 walking, 3 in the air.
   static int heroFrame();
 
+  static inline int monstersDrawn = 0;   // monsters the last paint drew
   static inline std::string saying;      // the speech bubble's text; set by say
   static inline int64_t sayUntilMs = 0;  // HostClock ms when the bubble goes
   static inline int sayWidth = 0;        // px of the bubble's text, measured by say

@@ -24,6 +24,7 @@ namespace {
 
 // [SECTION] Images
 HostImageLoader* gLoader = nullptr;
+uint64_t gImageGeneration = 0;
 std::unordered_map<std::string, std::unique_ptr<HostImage>>& imageCache() {
   static std::unordered_map<std::string, std::unique_ptr<HostImage>> cache;
   return cache;
@@ -197,7 +198,10 @@ const HostImage* HostCanvas::loadImage(std::string_view path) {
 void HostCanvas::useImageLoader(HostImageLoader* loader) {
   gLoader = loader;
   imageCache().clear();
+  ++gImageGeneration;
 }
+
+uint64_t HostCanvas::imageGeneration() { return gImageGeneration; }
 
 // [SECTION] Dialogs
 void HostCanvas::showOkDialog(const std::string& text) {

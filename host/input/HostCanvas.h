@@ -85,6 +85,8 @@ public:
   // Loads once per path through the installed loader; nullptr for a missing image.
   static const HostImage* loadImage(std::string_view path);
   static void useImageLoader(HostImageLoader* loader);   // not owned; clears the cache
+  // Changes whenever the cache is cleared: a pointer from loadImage kept across a change dangles.
+  static uint64_t imageGeneration();
 
   // [SECTION] Dialogs
   static void showOkDialog(const std::string& text);

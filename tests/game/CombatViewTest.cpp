@@ -164,3 +164,43 @@ TEST_F(Fight, TheFireKeyAndTheTouchButtonAttackTheNearestMonsterInTheBestSkillsR
   EXPECT_EQ(tapped->payload, (std::vector<uint8_t>{2, 0, 0, 0, 0, 1}));
   HostCanvas::isTouch = false;
 }
+
+// A crowded map: of 600 monsters only those within the screen's margin are drawn, and the ones the
+// server moves, adds or removes are drawn where its messages put them.
+TEST_F(Fight, ACrowdOfSixHundredDrawsWhatIsOnScreenAndFollowsTheServersChanges) {
+  HostGameScreen::monsters.clear();
+  for (int i = 0; i < 600; ++i)
+    HostGameScreen::monsters.push_back({i, 1, 12 + (i * 37) % 1416, GameHost::kGroundY, 100, 100, false});
+  host.frame();
+  auto drawn = [&] { return host.backend.images("/mob/1_0.png").size() + host.backend.images("/mob/1_1.png").size(); };
+  auto onScreen = [] {
+    size_t n = 0;
+    for (const HostMonster& m : HostGameScreen::monsters) {
+      const int sx = m.x - HostGameScreen::cameraX;
+      n += m.hp > 0 && sx >= -80 && sx <= HostCanvas::width + 80;
+    }
+    return n;
+  };
+  ASSERT_GT(onScreen(), 0u);
+  ASSERT_LT(onScreen(), 600u);
+  EXPECT_EQ(drawn(), onScreen());
+
+  // One far off stands again beside the character; one on screen dies.
+  const int far = static_cast<int>(std::find_if(HostGameScreen::monsters.begin(), HostGameScreen::monsters.end(),
+                                                [](const HostMonster& m) { return m.x > 1200; }) -
+                                   HostGameScreen::monsters.begin());
+  const int near = static_cast<int>(std::find_if(HostGameScreen::monsters.begin(), HostGameScreen::monsters.end(),
+                                                 [](const HostMonster& m) { return std::abs(m.x - 200) < 100; }) -
+                                    HostGameScreen::monsters.begin());
+  host.image("/mob/2_0.png", 30, 30);
+  host.image("/mob/2_1.png", 30, 30);
+  receive(HostCmd::MONSTER_STANDS, [&](HostWriter& w) {
+    w.writeInt(far), w.writeShort(2), w.writeShort(230), w.writeShort(GameHost::kGroundY);
+    w.writeInt(100), w.writeInt(100), w.writeBoolean(false);
+  });
+  receive(HostCmd::MONSTER_DIED, [&](HostWriter& w) { w.writeInt(near), w.writeInt(1001); });
+  host.frame();
+  EXPECT_EQ(drawn() + 1, onScreen()) << "the one that stood again is of another kind";
+  EXPECT_EQ(host.backend.images("/mob/2_0.png").size() + host.backend.images("/mob/2_1.png").size(), 1u)
+      << "the monster that stood again is drawn where it stands now";
+}

@@ -327,3 +327,27 @@ TEST(Hud, ATouchDeviceGetsAScreenshotButtonBesideChat) {
 }
 
 }  // namespace
+
+// The world view's pictures come from the canvas of the host that runs: a later host's images, not
+// the freed ones of the host before it.
+TEST(WorldView, ALaterHostsPicturesAreTheOnesDrawn) {
+  {
+    GameHost first;
+    HostGameScreen::monsters = {{1, 1, 300, GameHost::kGroundY, 10, 10, false}};
+    first.frame();
+    ASSERT_EQ(first.backend.images("/mob/1_0.png").size() + first.backend.images("/mob/1_1.png").size(), 1u);
+  }
+  GameHost second;
+  second.image("/mob/1_0.png", 50, 44);
+  second.image("/mob/1_1.png", 50, 44);
+  second.image("/tiles/ground_top.png", 24, 20);
+  HostGameScreen::monsters = {{1, 1, 300, GameHost::kGroundY, 10, 10, false}};
+  second.frame();
+  std::vector<const DrawCall*> mob = second.backend.images("/mob/1_0.png");
+  for (const DrawCall* c : second.backend.images("/mob/1_1.png")) mob.push_back(c);
+  ASSERT_EQ(mob.size(), 1u);
+  EXPECT_EQ(mob.front()->w, 50);
+  EXPECT_EQ(mob.front()->h, 44);
+  ASSERT_FALSE(second.backend.images("/tiles/ground_top.png").empty());
+  EXPECT_EQ(second.backend.images("/tiles/ground_top.png").front()->h, 20);
+}

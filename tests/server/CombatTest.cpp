@@ -596,7 +596,7 @@ TEST_F(Crowd, NearFillsTheCharactersScreenAndTellsEveryoneInTheZone) {
 }
 
 TEST_F(Crowd, FarKeepsAwayFromTheCharacterAndAMapWithoutRoomIsRefused) {
-  // Map 0 is 960 px wide and the character stands at 480: nothing is 480 px away from it.
+  // Map 0 is 960 px wide and the character stands at 480: nothing is 560 px away from it.
   ServerWorld::ControlResult r = world.control(kCharId, "crowd far 5 0 0");
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.reply, "the map has no room away from the character");
