@@ -143,16 +143,19 @@ std::string goalsTable(const std::map<std::string, Figure>& figures) {
     g.row("Welfare message 255 tabs × 255 milestones decodes at ≥ 1/30 of memcpy speed", "≥ 1/30", "not run", "—");
   }
 
-  // The first message of a run has no old records to write over: shown beside the goal, which is on
-  // the messages after it (the server sends the welfare data again after every claim).
+  // The first message of a run has no old records to write over: every record is allocated.
+  const std::string firstGoal =
+      "The first 255 × 255 welfare message of a run, into an empty list, at ≥ 1/60 of memcpy speed";
   auto first = g.time("decode-first/welfare/255x255");
   if (first && cpy) {
     auto bytes = g.counter("decode-first/welfare/255x255", "bytes").value_or(0);
     auto allocs = g.counter("decode-first/welfare/255x255", "allocs").value_or(0);
-    g.row("(Beside it: the first 255 × 255 message of a run, into an empty list)", "—",
+    g.row(firstGoal, "≥ 1/60 (0.017)",
           num(bytes / *first / 1e6, 0) + " MB/s = 1/" + num(*first / *cpy, 1) + " of memcpy, " + num(allocs, 0) +
               " allocations",
-          "—");
+          *cpy / *first >= 1.0 / 60 ? "met" : "MISSED");
+  } else {
+    g.row(firstGoal, "≥ 1/60", "not run", "—");
   }
 
   // Cut short: the time per byte read stays that of the whole message.

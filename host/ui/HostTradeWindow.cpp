@@ -280,7 +280,7 @@ void HostTradeWindow::paint(HostGraphics& g, HostPanel&) {
         const HostTrade::Entry& e = c.offer.items[static_cast<size_t>(i)];
         if (!e.item) continue;
         // A short caption: it fits the string's own buffer, so this allocates nothing.
-        const std::string quantity = "x" + std::to_string(e.item->quantity);
+        const std::string quantity = std::string("x").append(std::to_string(e.item->quantity));
         HostBagPage::paintItemRow(g, *e.item, l.row(c.rect, i), c.own && focus == i, quantity);
       }
     }
@@ -297,7 +297,7 @@ void HostTradeWindow::paint(HostGraphics& g, HostPanel&) {
     for (int i = first; i < last; ++i) {
       const int slot = bagRowSlot(i);
       const HostItemPtr& item = HostCharacter::me()->bag[static_cast<size_t>(slot)];
-      const std::string quantity = "x" + std::to_string(item->quantity - HostTrade::offered(slot));
+      const std::string quantity = std::string("x").append(std::to_string(item->quantity - HostTrade::offered(slot)));
       HostBagPage::paintItemRow(g, *item, {bl.listX, HostPanelPages::rowY(bag, bl, i), bl.listW, bl.rowH},
                                 i == bag.focus, quantity);
     }

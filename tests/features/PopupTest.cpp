@@ -8,7 +8,7 @@ using TF = TorvaneFeatures;
 
 constexpr int SLOT_X0 = 246, ITEM_TOP0 = 127, SLOT_S = 30, BTN_X = 435;
 
-HostItemPtr itemWith(int templateId, int quantity, std::vector<std::optional<HostItemOption>> options = {}) {
+HostItemPtr itemWith(int templateId, int quantity, HostItemOptions options = {}) {
   auto item = std::make_shared<HostItem>();
   item->template_ = HostItemTemplates::get(templateId);
   item->quantity = quantity;
@@ -97,7 +97,7 @@ TEST_F(Popup, OneLineGivesHeight51AndPlacementPrefersTheRightThenLeftThenMovesUp
 }
 
 TEST_F(Popup, TallPopupStartsAtTheTopAndRunsPastTheBottom) {
-  std::vector<std::optional<HostItemOption>> many;
+  HostItemOptions many;
   for (int i = 0; i < 40; ++i) many.push_back(HostItemOption::make(0, i));
   TF::setPopupItem(itemWith(1, 1, many), 100, 200, 30);
   HostRect r = TF::popupRect();
