@@ -174,8 +174,9 @@ TEST_F(PlayerPick, InADuelTheFireKeyAndTheHuntersPlayerOptionGoForTheOpponentOnl
   duelState(0, kFar, "Nắng Sớm", -1);
   host.frames(60);
   host.key(HostKey::CODE_FIRE);
-  ASSERT_TRUE(host.lastOf(HostCmd::ATTACK));
-  EXPECT_EQ(host.lastOf(HostCmd::ATTACK)->payload, (std::vector<uint8_t>{0, 1, 0, 0, 0x07, 0xD2}));
+  const TestConnection::Sent* attack = host.lastOf(HostCmd::ATTACK);
+  ASSERT_TRUE(attack);
+  EXPECT_EQ(attack->payload, (std::vector<uint8_t>{0, 1, 0, 0, 0x07, 0xD2}));
   ASSERT_TRUE(HostMobHunter::chooseTarget(t));
   EXPECT_TRUE(t.isPlayer);
   EXPECT_EQ(t.id, kFar);

@@ -352,7 +352,9 @@ TEST_F(Trade, ALoginElsewhereEndsTheTradeOfTheCharacter) {
 TEST_F(Trade, AServerPlayerOffersItsContentAndConfirmsOnceThePlayerHas) {
   const int id = openWithBot();
   ASSERT_GT(id, 0);
-  HostReader open(find(opened, HostCmd::TRADE_OPEN)->payload);
+  const ServerOut* openMsg = find(opened, HostCmd::TRADE_OPEN);
+  ASSERT_TRUE(openMsg);
+  HostReader open(openMsg->payload);
   open.readInt();
   EXPECT_EQ(open.readInt(), kBot);
   EXPECT_EQ(open.readUTF(), "Mơ Hái Nấm");
