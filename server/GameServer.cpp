@@ -289,24 +289,33 @@ void GameServer::deliver(int charId, const ServerOut& msg) {
   if (s) s->send(msg);
 }
 
-std::shared_ptr<ServerSession> GameServer::bindCharacter(int charId, const std::shared_ptr<ServerSession>& session) {
+std::optional<ServerWorld::Entry> GameServer::enterAndBind(const std::string& account,
+                                                           const std::shared_ptr<ServerSession>& session,
+                                                           std::shared_ptr<ServerSession>& old) {
+  // The world's lock is taken inside this one, here as in releaseCharacter.
   std::lock_guard lock(mutex_);
-  auto& slot = byChar_[charId];
-  auto old = slot.lock();
+  auto entry = world_->enter(account);
+  if (!entry) return entry;
+  auto& slot = byChar_[entry->charId];
+  old = slot.lock();
+  if (old == session) old.reset();
   slot = session;
-  return old == session ? nullptr : old;
+  return entry;
 }
 
 void GameServer::releaseCharacter(int charId, const ServerSession* session) {
+  ServerReply left;
   {
+    // The check and the leave are one step: a login between them would be left out of the world.
     std::lock_guard lock(mutex_);
     auto it = byChar_.find(charId);
     if (it == byChar_.end()) return;
     auto held = it->second.lock();
     if (held && held.get() != session) return;  // a newer login holds the character
     byChar_.erase(it);
+    left = world_->leave(charId);
   }
-  apply(world_->leave(charId));
+  apply(std::move(left));
 }
 
 void GameServer::sessionEnded(const ServerSession* session) {

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -59,8 +60,12 @@ class GameServer {
 
   // For the sessions (any thread).
   void deliver(int charId, const ServerOut& msg);
-  // Makes session the holder of charId; returns the session that held it before, if any.
-  std::shared_ptr<ServerSession> bindCharacter(int charId, const std::shared_ptr<ServerSession>& session);
+  // Puts the account's character in the world and makes session its holder, as one step against a
+  // release: an old session that ends meanwhile cannot take the new one's character out. old is the
+  // session that held it before, if any (the caller closes it).
+  std::optional<ServerWorld::Entry> enterAndBind(const std::string& account,
+                                                 const std::shared_ptr<ServerSession>& session,
+                                                 std::shared_ptr<ServerSession>& old);
   // Releases charId when session still holds it, and takes the character out of the world.
   void releaseCharacter(int charId, const ServerSession* session);
   void sessionEnded(const ServerSession* session);

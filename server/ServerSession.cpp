@@ -106,7 +106,8 @@ void ServerSession::login(HostMessage& msg) {
   }
   ServerPassword::wipe(password);
   std::optional<ServerWorld::Entry> entry;
-  if (ok) entry = server_.world().enter(account);
+  std::shared_ptr<ServerSession> old;
+  if (ok) entry = server_.enterAndBind(account, shared_from_this(), old);
   if (!entry) {
     ++loginFailures_;
     HostLog::warn("client " + peer_ + ": login to account \"" + printable(key, o.maxAccountBytes) + "\" refused");
@@ -118,8 +119,7 @@ void ServerSession::login(HostMessage& msg) {
   }
   limits.succeeded(address_, key, server_.world().nowMs());
   charId_ = entry->charId;
-  if (auto old = server_.bindCharacter(entry->charId, shared_from_this()))
-    old->close("the account logged in elsewhere", ServerTexts::LOGIN_ELSEWHERE);
+  if (old) old->close("the account logged in elsewhere", ServerTexts::LOGIN_ELSEWHERE);
   HostLog::info("client " + peer_ + ": logged in as character " + std::to_string(entry->charId));
   apply(std::move(entry->reply), HostCmd::LOGIN);
 }

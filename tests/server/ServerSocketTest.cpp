@@ -260,6 +260,27 @@ TEST_F(Socket, SecondLoginTakesTheCharacterOverAndTheFirstIsToldWhy) {
   EXPECT_EQ(welfareAfter(c, HostMessage(HostCmd::WELFARE)).size(), 3u);
 }
 
+// Found through the fault proxy: a client back after a stall logged in while its old connection
+// ended, and the old session's end took the character out of the world after the new login had put
+// it in. The new session then had every request refused as "not logged in". The old connection hangs
+// up here at the moment the new login is sent, many times over.
+TEST_F(Socket, AnOldConnectionEndingDuringTheNewLoginNeverTakesTheCharacterOut) {
+  TestServer s;
+  for (int i = 0; i < 200; ++i) {
+    auto first = std::make_unique<RawClient>(s.port());
+    first->send(*loginMessage());
+    ASSERT_TRUE(first->waitFor(HostCmd::PLAYER_INFO)) << i;
+    RawClient second(s.port());
+    second.send(*loginMessage());
+    first.reset();
+    ASSERT_TRUE(second.waitFor(HostCmd::PLAYER_INFO)) << i;
+    ASSERT_TRUE(waitUntil([&] { return s.server->sessionCount() == 1; })) << i;
+    ASSERT_TRUE(s.server->world().isOnline(kCharId)) << "after " << i << " logins";
+    second.send(HostMessage(HostCmd::WELFARE));
+    ASSERT_TRUE(second.waitFor(HostCmd::WELFARE)) << i;
+  }
+}
+
 TEST_F(Socket, LostServerIsReportedAndAfterItsRestartTheClientReconnectsToTheSavedState) {
   auto dir = std::filesystem::temp_directory_path() / ("torvane-save-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
