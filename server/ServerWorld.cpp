@@ -334,6 +334,11 @@ void ServerWorld::arrive(ServerCharacter& c, int toMap, int x, int y) {
 }
 
 ServerReply ServerWorld::changeMap(ServerCharacter& c, bool offline) {
+  if (auto held = refusedExits_.find(c.charId); held != refusedExits_.end()) {
+    // The dev control's "exits refuse": answered as if the character stood elsewhere.
+    if (--held->second <= 0) refusedExits_.erase(held);
+    return refuse(c, "map change (held by the dev control)", ServerTexts::NOT_AT_EXIT);
+  }
   const ServerMap& m = content_.maps.at(c.map);
   const ServerExit* exit = nullptr;
   for (const auto& e : m.exits)
@@ -968,6 +973,17 @@ const std::vector<ServerWorld::ControlCommand>& ServerWorld::controlCommands() {
          k.world.dirty_ = true;
          k.self(ServerMessages::charStats(c));
          k.res.reply = "hp " + std::to_string(c.hp) + " of " + std::to_string(c.hpMax);
+         return true;
+       }},
+      {"exits", "refuse N (0-100)", true,
+       [](ControlCall& k) {
+         int n = -1;
+         if (k.w.size() != 3 || k.w[1] != "refuse" || !toInt(k.w[2], n) || n < 0 || n > 100) return false;
+         if (n == 0)
+           k.world.refusedExits_.erase(k.c->charId);
+         else
+           k.world.refusedExits_[k.c->charId] = n;
+         k.res.reply = "the next " + std::to_string(n) + " map changes are refused";
          return true;
        }},
       {"where", "", true,

@@ -185,6 +185,7 @@ class ServerWorld {
   std::set<int> online_;
   std::map<GroundKey, int64_t> takenAtMs_;  // ground items picked up, until they come back
   std::map<int, Trip> trips_;
+  std::map<int, int> refusedExits_;  // dev control: map changes still to refuse, per character
   struct CapsuleList {
     int templateId = 0;
     std::vector<int> maps;  // map ids of the entries, in order

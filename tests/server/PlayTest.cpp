@@ -140,6 +140,10 @@ TEST_F(Play, ControlCommandsAnswerAndBadOnesAreRefusedWithTheirForm) {
       {"clan history 101", false, 0},
       {"clan beans 5 3", false, 0},
       {"clan dance", false, 0},
+      {"exits refuse 0", true, 0},
+      {"exits refuse 101", false, 0},
+      {"exits refuse -1", false, 0},
+      {"exits 3", false, 0},
       {"fly", false, 0},
       {"", false, 0},
   };
@@ -166,7 +170,8 @@ TEST_F(Play, HelpListsEveryCommandWithTheUsageThatItsRefusalGives) {
       "inject CMD [HEX]\nignore CMD [COUNT]\nkill\nboss [TEXT]\ntransport SECONDS TYPE [MAP]\n"
       "captcha STEP 0, 1 or 2\n"
       "clan chat TEXT, history N (0-100), beans GOT ASKED, ask ASKED or join NAME\ninvite clan|duel|trade [FROM]\n"
-      "tutorial done or again\ngive TEMPLATE [QUANTITY]\ncrowd near|far MONSTERS PLAYERS ITEMS\nhp HP [MAX]\nwhere\nhelp");
+      "tutorial done or again\ngive TEMPLATE [QUANTITY]\ncrowd near|far MONSTERS PLAYERS ITEMS\nhp HP [MAX]\nexits "
+      "refuse N (0-100)\nwhere\nhelp");
   const std::pair<const char*, const char*> refusals[] = {
       {"inject 300", "inject wants CMD [HEX]"},
       {"ignore -23 0", "ignore wants CMD [COUNT]"},
@@ -185,6 +190,25 @@ TEST_F(Play, HelpListsEveryCommandWithTheUsageThatItsRefusalGives) {
     EXPECT_EQ(r.reply, reply) << words;
     EXPECT_TRUE(r.out.self.empty() && r.out.others.empty()) << words;
   }
+}
+
+// What a journey meets when the server will not let the character through: the refusal of a
+// character standing elsewhere, for the given number of requests, standing in an exit or not.
+TEST_F(Play, ExitsRefuseRefusesTheNextMapChangesThenTakesThemAgain) {
+  moveTo(20, 300);  // in the village's exit to the hills
+  ASSERT_TRUE(control("exits refuse 2").ok);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(infoOf(ask(HostCmd::CHANGE_MAP)), ServerTexts::NOT_AT_EXIT) << i;
+    EXPECT_EQ(me().map, 0) << i;
+  }
+  ASSERT_TRUE(find(ask(HostCmd::CHANGE_MAP), HostCmd::MAP_INFO)) << "taken once the refusals are used up";
+  EXPECT_EQ(me().map, 1);
+  // 0 takes them again at once.
+  ASSERT_TRUE(control("exits refuse 5").ok);
+  ASSERT_TRUE(control("exits refuse 0").ok);
+  moveTo(1159, 300);  // the hills' exit back
+  ASSERT_TRUE(find(ask(HostCmd::CHANGE_MAP), HostCmd::MAP_INFO));
+  EXPECT_EQ(me().map, 0);
 }
 
 TEST_F(Play, TransportCommandStartsATripThatTheTransportNowRequestCompletes) {
