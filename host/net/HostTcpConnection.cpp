@@ -272,6 +272,12 @@ void HostTcpConnection::update() {
   checkStall();
 }
 
+int64_t HostTcpConnection::awaitingSinceMs() const {
+  // Read as it is now, not as the last update() saw it: a byte may have come since.
+  if (awaitingSinceMs_ == 0 || state_.load() != State::Connected || impl_->bytesIn.load() != bytesInAtWait_) return 0;
+  return awaitingSinceMs_;
+}
+
 void HostTcpConnection::checkStall() {
   if (awaitingSinceMs_ == 0) return;
   if (state_.load() != State::Connected || impl_->bytesIn.load() != bytesInAtWait_) {

@@ -61,8 +61,9 @@ class HostTcpConnection final : public HostConnection {
   // Game thread, once per frame: runs onConnected / onLost for what happened since the last call, and
   // with autoReconnect starts the next attempt once its wait (HostClock time) has passed.
   void update();
-  // HostClock time since which a request waits with no byte received; 0 when none waits.
-  int64_t awaitingSinceMs() const { return awaitingSinceMs_; }
+  // HostClock time since which a request waits with no byte received; 0 when none waits (or the
+  // connection is not up).
+  int64_t awaitingSinceMs() const override;
   // HostClock time of the next automatic attempt; 0 when none is planned.
   int64_t nextAttemptAtMs() const { return nextAttemptAtMs_; }
   HostBackoff& backoff() { return backoff_; }

@@ -11,6 +11,7 @@
 #include "host/input/HostCanvas.h"
 #include "host/net/HostMessage.h"
 #include "host/net/HostRequests.h"
+#include "host/net/HostSession.h"
 #include "host/text/HostText.h"
 #include "host/toolkit/HostModTools.h"
 #include "host/ui/HostInfo.h"
@@ -239,6 +240,12 @@ bool HostMapTravel::useCapsuleIfShorter(int here, size_t walkLength) {
   return true;
 }
 
+bool HostMapTravel::unanswered(int64_t sentAtMs) {
+  const HostConnection* c = HostSession::connection;
+  const int64_t since = c ? c->awaitingSinceMs() : 0;
+  return since != 0 && since <= sentAtMs;
+}
+
 void HostMapTravel::update() {
   if (!flags.isXmapRunning || data.isLoading || HostCharacter::isLoadingMap) return;
   HostCharacter* me = HostCharacter::me();
@@ -247,6 +254,10 @@ void HostMapTravel::update() {
   int64_t now = HostClock::nowMillis();
   if (waitFromMap_ >= 0) {
     if (here == waitFromMap_ && now - waitSinceMs_ < kMapChangeTimeoutMs) return;
+    // Nothing has come back since the change was asked for: the server is slow or the link stalled.
+    // Asked again, the change could be applied twice, the second time on the map the first led to.
+    // The stall rule ends such a connection; after the login the journey goes on from the server's map.
+    if (here == waitFromMap_ && unanswered(waitSinceMs_)) return;
     if (here != waitFromMap_) {
       failedChanges_ = 0;
     } else if (stepWasCapsule_) {

@@ -93,6 +93,8 @@ class HostMapTravel {
 
  private:
   static bool useCapsuleIfShorter(int here, size_t walkLength);
+  // Whether a request sent at sentAtMs or before still waits with nothing received since.
+  static bool unanswered(int64_t sentAtMs);
   static void resetJourney();
   static inline int waitFromMap_ = -1;  // the map a change was asked from; -1 none
   static inline int64_t waitSinceMs_ = 0;

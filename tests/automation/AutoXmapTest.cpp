@@ -132,6 +132,37 @@ TEST(MapTravel, RefusedOrUnansweredMapChangesGiveUpAfterAFewTriesAndSayWhy) {
   }
 }
 
+// Found through the proxy: during a stall the journey asked for its change again every 5 s, and once
+// the bytes went through, the server took each one, the later ones on the maps the earlier led to.
+TEST(MapTravel, AChangeThatNothingCameBackForIsNotAskedAgainUntilTheServerSpeaks) {
+  AutomationTestHost host;
+  TravelWorld world(host);
+  world.load(1);
+  world.holdChanges = true;
+  HostMapTravel::startRunToMap(3);
+  host.connection.awaitingSince = HostClock::nowMillis();  // the change goes out; nothing comes back
+  world.run(2);
+  ASSERT_EQ(host.countSent(HostCmd::CHANGE_MAP), 1);
+  for (int i = 0; i < 4; ++i) {
+    host.clock.advance(HostMapTravel::kMapChangeTimeoutMs);
+    world.run(2);
+  }
+  EXPECT_EQ(host.countSent(HostCmd::CHANGE_MAP), 1) << "asked once while nothing came back";
+  EXPECT_TRUE(AutoXmap::IsXmapRunning) << "nor given up: the connection's stall rule decides";
+  // A byte came back, the character still where it was: the change was not taken, and is asked again.
+  host.connection.awaitingSince = 0;
+  world.run(2);
+  EXPECT_EQ(host.countSent(HostCmd::CHANGE_MAP), 2);
+  // A later request that waits does not hold back the retry of an earlier, answered change.
+  host.clock.advance(HostMapTravel::kMapChangeTimeoutMs / 2);
+  host.connection.awaitingSince = HostClock::nowMillis();
+  host.clock.advance(HostMapTravel::kMapChangeTimeoutMs);
+  world.holdChanges = false;
+  world.run(200);
+  EXPECT_EQ(host.countSent(HostCmd::CHANGE_MAP), 4) << "the retry, then the next map's change";
+  EXPECT_EQ(HostTileMap::mapID, 3);
+}
+
 TEST(MapTravel, AFailedChangeBetweenGoodOnesDoesNotAddUp) {
   AutomationTestHost host;
   TravelWorld world(host);

@@ -2,9 +2,14 @@
 // not tried again by themselves, and the fault proxy between the two: delays and jitter during a claim
 // and a purchase, a cut right after each request that changes the world (it is applied once or not
 // at all, the client never sends it again by itself and then shows the server's state; a trade
-// confirmation among them), and a stall that the client reports and recovers from.
+// confirmation among them), a stall that the client reports and recovers from, and journeys and
+// return trips that end when their map changes are refused or the connection goes.
+#include <algorithm>
+#include <functional>
+
 #include "ServerPlaySupport.h"
 #include "features/TorvaneFeatures.h"
+#include "host/HostHooks.h"
 #include "host/game/HostCharacter.h"
 #include "host/game/HostGameMessages.h"
 #include "host/game/HostGameScreen.h"
@@ -16,8 +21,10 @@
 #include "host/net/HostRequests.h"
 #include "host/net/HostSession.h"
 #include "host/net/HostTcpConnection.h"
+#include "host/toolkit/HostMapTravel.h"
 #include "host/toolkit/HostMobHunter.h"
 #include "host/toolkit/HostModTools.h"
+#include "host/toolkit/HostTaskRunner.h"
 #include "host/ui/HostLoginScreens.h"
 #include "host/ui/HostPanel.h"
 #include "host/ui/HostTexts.h"
@@ -260,4 +267,162 @@ TEST_F(ProxyPlay, StallOfTwentySecondsIsReportedAndTheClientRecovers) {
   ASSERT_TRUE(framesUntil([] { return inGame(); }, 40 * 60)) << "back once the stall is over";
   for (int i = 0; i < 30; ++i) app->frame();
   expectClientShowsTheServersState();
+}
+
+namespace {
+
+// The top info lines shown while it lives: they leave the screen after a few seconds, so they are
+// caught as they come.
+class InfoWatch {
+ public:
+  InfoWatch() : previous_(HostHooks::table().topInfoFilter) {
+    HostHooks::table().topInfoFilter = [this](const std::string& text) {
+      lines_.push_back(text);
+      if (previous_) previous_(text);
+    };
+  }
+  ~InfoWatch() { HostHooks::table().topInfoFilter = previous_; }
+  InfoWatch(const InfoWatch&) = delete;
+  InfoWatch& operator=(const InfoWatch&) = delete;
+  int count(const std::string& text) const { return static_cast<int>(std::count(lines_.begin(), lines_.end(), text)); }
+
+ private:
+  std::function<void(const std::string&)> previous_;
+  std::vector<std::string> lines_;
+};
+
+// Journeys and return trips of the real client through the proxy (which passes everything unless
+// told otherwise), starting in the hills, where the hunter has monsters to fight.
+class TripPlay : public ProxyPlay {
+ protected:
+  void SetUp() override {
+    ProxyPlay::SetUp();
+    if (HasFatalFailure()) return;
+    // Counted as they go: reading the trace every frame would cost more than the frames.
+    HostHooks::table().requestSent = [this, previous = HostHooks::table().requestSent](const HostMessage& m) {
+      if (m.command() == HostCmd::ATTACK) attackFrames_.push_back(HostCanvas::frameTick);
+      if (m.command() == HostCmd::CHANGE_MAP) ++mapChanges_;
+      if (previous) previous(m);
+    };
+    // A trip that takes no time.
+    ASSERT_EQ(play("frames 2\nserver transport 0 1 1\nwaitfor -24 900\nframes 2\n"), "");
+    ASSERT_TRUE(framesUntil([] { return HostTileMap::mapID == 1 && !HostGameScreen::monsters.empty(); }, 300))
+        << "map " << HostTileMap::mapID;
+  }
+  size_t attacks() const { return attackFrames_.size(); }
+  // Attacks sent in the frames after `after` and before `before` (HostCanvas::frameTick).
+  size_t attacksBetween(int after, int before) const {
+    return static_cast<size_t>(
+        std::count_if(attackFrames_.begin(), attackFrames_.end(), [&](int f) { return f > after && f < before; }));
+  }
+  size_t mapChanges() const { return mapChanges_; }
+  static bool tripRunning() { return HostTaskRunner::isRunning(HostMobHunter::kGoBackTask); }
+  // Killed where it stands, then the toolkit's go-back row, switched on while dead: the place is
+  // recorded, the return-home request sent, and the return trip starts from the home map.
+  void dieAndGoBack() {
+    ASSERT_EQ(play("server kill\nframes 2\n"), "");
+    ASSERT_TRUE(HostCharacter::me()->isDead());
+    ASSERT_EQ(play("tap 170 44\ntap 218 180\nframes 2\n"), "");
+    auto row = textIn("Quay về chỗ cũ khi chết");
+    ASSERT_TRUE(row);
+    ASSERT_EQ(play(tapOn(*row) + "frames 1\n"), "");
+    ASSERT_TRUE(tripRunning());
+    ASSERT_EQ(HostMobHunter::settings.mapGoback, 1);
+  }
+
+ private:
+  std::vector<int> attackFrames_;
+  size_t mapChanges_ = 0;
+};
+
+}  // namespace
+
+// The fault found in use: a journey whose map changes the server refused was tried every 5 s forever,
+// and the hunter, which waits while a journey runs, never fought again.
+TEST_F(TripPlay, AJourneyWhoseMapChangesAreRefusedGivesUpSaysWhyAndTheHunterGoesOn) {
+  HostMobHunter::settings.tanSat = true;
+  ASSERT_TRUE(framesUntil([&] { return attacks() > 0; }, 600)) << "the hunter fights";
+  ASSERT_EQ(play("server exits refuse " + std::to_string(HostMapTravel::kMaxFailedChanges) + "\nframes 2\n"), "");
+  InfoWatch infos;
+  HostMapTravel::startRunToMap(0);
+  const int firstFrame = HostCanvas::frameTick;
+  ASSERT_TRUE(framesUntil([] { return !HostMapTravel::flags.isXmapRunning; }, 60 * 60)) << "the journey ran on";
+  // The hunter may fight in the frame the journey gave up in, after it.
+  const int lastFrame = HostCanvas::frameTick - 1;
+  EXPECT_EQ(attacksBetween(firstFrame - 1, lastFrame), 0u) << "no fight while the journey ran";
+  const size_t attacksBefore = attacks();
+  EXPECT_EQ(mapChanges(), static_cast<size_t>(HostMapTravel::kMaxFailedChanges));
+  EXPECT_EQ(infos.count("Bạn cần đứng ở cổng để chuyển bản đồ"), HostMapTravel::kMaxFailedChanges)
+      << "each refusal shown";
+  EXPECT_EQ(infos.count(HostMapTravel::kNoWayText), 1) << "and why the journey ended";
+  EXPECT_EQ(me().map, 1);
+  EXPECT_EQ(HostTileMap::mapID, 1);
+  ASSERT_TRUE(framesUntil([&] { return attacks() > attacksBefore; }, 600)) << "the hunter went on";
+  // The exits taken again, the next journey arrives.
+  HostMobHunter::settings.tanSat = false;
+  HostMapTravel::startRunToMap(0);
+  ASSERT_TRUE(framesUntil([] { return HostTileMap::mapID == 0 && !HostMapTravel::flags.isXmapRunning; }, 60 * 30));
+  EXPECT_EQ(me().map, 0);
+  EXPECT_EQ(mapChanges(), static_cast<size_t>(HostMapTravel::kMaxFailedChanges) + 1);
+}
+
+// The connection is reset right after the return trip's first map change (home to the village) reached
+// the server: the client comes back over a new connection on the village, where the server put the
+// character, and the trip goes on from there to the place it recorded.
+TEST_F(TripPlay, AReturnTripCutRightAfterAMapChangeFinishesAfterTheReconnect) {
+  HostMobHunter::settings.isAutoPickItems = false;  // the trip's own picking is not what is tested
+  ASSERT_NO_FATAL_FAILURE(dieAndGoBack());
+  ASSERT_TRUE(framesUntil([] { return HostTileMap::mapID == 21; }, 300)) << "sent home";
+  proxy->resetAfterFrame(Dir::Up, HostCmd::CHANGE_MAP);
+  ASSERT_TRUE(lostAndBack(60 * 30));
+  EXPECT_EQ(proxy->cuts(), 1);
+  const HostHunterSettings& s = HostMobHunter::settings;
+  ASSERT_TRUE(framesUntil([&] { return !tripRunning(); }, 60 * 60)) << "map " << HostTileMap::mapID;
+  EXPECT_EQ(HostTileMap::mapID, 1);
+  EXPECT_EQ(HostCharacter::me()->x, s.xGoback);
+  EXPECT_TRUE(HostGameScreen::isAutoPlay) << "the hunt resumes";
+  EXPECT_EQ(proxy->framesPassed(Dir::Up, HostCmd::CHANGE_MAP), 2) << "home to the village, the village to the hills";
+  ASSERT_EQ(play("frames 30\n"), "");
+  expectClientShowsTheServersState();
+}
+
+// Nothing passes for 30 s from the moment the character is home: the connection is lost by the
+// stall rule while the trip's journey waits for its map, and the journey waits while the client is
+// off the game screen. Back over a new connection, it goes on from the map the server has, and the
+// trip finishes at the recorded place.
+TEST_F(TripPlay, AReturnTripAcrossAThirtySecondStallFinishesAfterTheReconnect) {
+  HostMobHunter::settings.isAutoPickItems = false;
+  ASSERT_NO_FATAL_FAILURE(dieAndGoBack());
+  ASSERT_TRUE(framesUntil([] { return HostTileMap::mapID == 21; }, 300)) << "sent home";
+  proxy->stall(FaultProxy::kMaxDelayMs);
+  ASSERT_TRUE(framesUntil([] { return !HostGameMessages::loggedIn; }, 60 * 30)) << "the stall was not seen";
+  auto* tcp = dynamic_cast<HostTcpConnection*>(HostSession::connection);
+  ASSERT_TRUE(tcp);
+  EXPECT_NE(tcp->lostReason().find("has not answered"), std::string::npos) << tcp->lostReason();
+  EXPECT_TRUE(tripRunning()) << "a lost connection alone does not end the trip";
+  ASSERT_TRUE(framesUntil([] { return !tripRunning(); }, 60 * 90)) << "map " << HostTileMap::mapID;
+  EXPECT_TRUE(HostGameMessages::loggedIn);
+  EXPECT_EQ(HostTileMap::mapID, 1);
+  EXPECT_EQ(HostCharacter::me()->x, HostMobHunter::settings.xGoback);
+  EXPECT_TRUE(HostGameScreen::isAutoPlay);
+  ASSERT_EQ(play("frames 30\n"), "");
+  expectClientShowsTheServersState();
+}
+
+// Every map change of the trip's journey is refused: the journey gives up and says why, and the trip
+// ends with it where the character is instead of waiting for a map that will not come.
+TEST_F(TripPlay, AReturnTripWhoseMapChangesAreRefusedEndsWithTheJourneysReason) {
+  HostMobHunter::settings.isAutoPickItems = false;
+  ASSERT_EQ(play("server exits refuse " + std::to_string(HostMapTravel::kMaxFailedChanges) + "\nframes 2\n"), "");
+  InfoWatch infos;
+  ASSERT_NO_FATAL_FAILURE(dieAndGoBack());
+  ASSERT_TRUE(framesUntil([] { return !tripRunning(); }, 60 * 60)) << "the trip waited on";
+  EXPECT_FALSE(HostMapTravel::flags.isXmapRunning);
+  EXPECT_EQ(infos.count(HostMapTravel::kNoWayText), 1);
+  EXPECT_EQ(mapChanges(), static_cast<size_t>(HostMapTravel::kMaxFailedChanges));
+  EXPECT_EQ(HostTileMap::mapID, 21);
+  EXPECT_EQ(me().map, 21);
+  ASSERT_EQ(play("frames 600\n"), "");
+  EXPECT_EQ(mapChanges(), static_cast<size_t>(HostMapTravel::kMaxFailedChanges)) << "nothing more was tried";
+  EXPECT_TRUE(HostGameMessages::loggedIn);
 }
