@@ -62,7 +62,7 @@ void ServerSession::onMessage(HostMessage& msg) {
   }
   try {
     if (cmd == HostCmd::DEV_CONTROL) return devControl(msg);
-    apply(server_.world().handle(charId_, cmd, msg.reader()), cmd);
+    apply(server_.world().handle(charId_, cmd, msg.reader(), ticket_), cmd);
   } catch (const HostReadError& e) {
     HostLog::warn("client " + peer_ + ": malformed request " + std::to_string(cmd) + " refused: " + e.what());
     queue(ServerMessages::info(ServerTexts::BAD_REQUEST));
@@ -118,6 +118,7 @@ void ServerSession::login(HostMessage& msg) {
     return queue(ServerMessages::loginFailed(ServerTexts::LOGIN_WRONG));
   }
   limits.succeeded(address_, key, server_.world().nowMs());
+  ticket_ = entry->ticket;
   charId_ = entry->charId;
   if (old) old->close("the account logged in elsewhere", ServerTexts::LOGIN_ELSEWHERE);
   HostLog::info("client " + peer_ + ": logged in as character " + std::to_string(entry->charId));
@@ -147,7 +148,7 @@ void ServerSession::apply(ServerReply&& reply, int8_t cmd) {
     retry_.async_wait([self = shared_from_this(), cmd](const asio::error_code& ec) {
       if (ec || self->closed_ || self->charId_ == 0) return;
       HostMessage again(cmd);
-      self->apply(self->server_.world().handle(self->charId_, cmd, again.reader()), cmd);
+      self->apply(self->server_.world().handle(self->charId_, cmd, again.reader(), self->ticket_), cmd);
     });
   }
 }

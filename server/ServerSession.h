@@ -53,5 +53,6 @@ class ServerSession : public std::enable_shared_from_this<ServerSession> {
   bool closing_ = false;  // no more reading; close once the queue is written
   bool closed_ = false;
   std::atomic<int> charId_{0};  // 0 until logged in; written on the session strand
+  uint64_t ticket_ = 0;         // the login's (ServerWorld::Entry::ticket); set before charId_
   int loginFailures_ = 0;
 };

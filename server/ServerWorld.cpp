@@ -97,6 +97,7 @@ std::optional<ServerWorld::Entry> ServerWorld::enter(const std::string& account)
     Entry e;
     e.charId = c.charId;
     e.wasOnline = !online_.insert(c.charId).second;
+    e.ticket = tickets_[c.charId] = nextTicket_++;
     trips_.erase(c.charId);
     {
       // The new client knows nothing of a trade the character had open: it ends, the partner is told.
@@ -179,10 +180,15 @@ ServerReply ServerWorld::refuse(const ServerCharacter& c, const std::string& wha
   return serverRefusal(c, what, text);
 }
 
-ServerReply ServerWorld::handle(int charId, int8_t cmd, HostReader& r) {
+ServerReply ServerWorld::handle(int charId, int8_t cmd, HostReader& r, uint64_t ticket) {
   std::lock_guard lock(mutex_);
   auto it = byId_.find(charId);
-  if (it == byId_.end() || !online_.count(charId)) {
+  const auto latest = tickets_.find(charId);
+  const bool superseded = ticket != 0 && (latest == tickets_.end() || latest->second != ticket);
+  if (it == byId_.end() || !online_.count(charId) || superseded) {
+    if (superseded)
+      HostLog::warn("character " + std::to_string(charId) + ": request " + std::to_string(cmd) +
+                    " of an earlier login refused");
     ServerReply rep;
     rep.self.push_back(ServerMessages::info(ServerTexts::NOT_LOGGED_IN));
     return rep;

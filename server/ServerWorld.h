@@ -39,6 +39,7 @@ class ServerWorld {
   struct Entry {
     int charId = 0;
     bool wasOnline = false;  // another session holds the character: the caller closes it
+    uint64_t ticket = 0;     // this login's: handle takes requests only under the latest one
     ServerReply reply;       // player info and the current map
   };
   // Puts the account's character in the world after its password was verified.
@@ -48,7 +49,10 @@ class ServerWorld {
   bool isOnline(int charId) const;
 
   // Answers one request. A payload that ends early throws HostReadError (nothing has changed then).
-  ServerReply handle(int charId, int8_t cmd, HostReader& r);
+  // ticket is the login's (Entry::ticket): a request under an earlier login of the character (its old
+  // connection, still being closed) is refused, since the new login's client was sent the state before
+  // it and would never learn what it changed. 0 takes the request under any login (tests).
+  ServerReply handle(int charId, int8_t cmd, HostReader& r, uint64_t ticket = 0);
 
   // One step of the fights (monsters hit, stand again; drops change hands and vanish) and of the
   // server's own players (they walk and speak), at the clock's time; the server runs it every combat
@@ -185,6 +189,8 @@ class ServerWorld {
   std::set<int> online_;
   std::map<GroundKey, int64_t> takenAtMs_;  // ground items picked up, until they come back
   std::map<int, Trip> trips_;
+  std::map<int, uint64_t> tickets_;  // each character's latest login
+  uint64_t nextTicket_ = 1;
   std::map<int, int> refusedExits_;  // dev control: map changes still to refuse, per character
   struct CapsuleList {
     int templateId = 0;

@@ -217,6 +217,28 @@ TEST(WorldBag, AClaimThatDoesNotFitTheBagIsRefusedAndStaysClaimable) {
   EXPECT_EQ(world.character(kCharId)->claimed.count({3, 1}), 0u);
 }
 
+// Found through the fault proxy: the old connection of a client that had logged in again still had
+// requests on their way (a harvest, sent during a stall), and the server took them after the new
+// login had been sent the bag, so the client never saw what they changed.
+TEST_F(World, ARequestUnderAnEarlierLoginOfTheCharacterIsRefusedAndChangesNothing) {
+  auto older = world.enter(kAccount);
+  auto latest = world.enter(kAccount);
+  ASSERT_TRUE(older && latest);
+  EXPECT_NE(older->ticket, latest->ticket);
+  auto moveUnder = [&](uint64_t ticket, int x) {
+    std::vector<uint8_t> payload;
+    HostWriter w(payload);
+    w.writeShort(x), w.writeShort(300);
+    HostReader r(payload);
+    return world.handle(kCharId, HostCmd::CHAR_MOVE, r, ticket);
+  };
+  const int x = me().x;
+  EXPECT_EQ(infoOf(moveUnder(older->ticket, 100)), ServerTexts::NOT_LOGGED_IN);
+  EXPECT_EQ(me().x, x);
+  EXPECT_TRUE(moveUnder(latest->ticket, 100).self.empty());
+  EXPECT_EQ(me().x, 100);
+}
+
 TEST_F(World, MovementInsideTheMapIsTakenAndOutsideIsCorrected) {
   EXPECT_TRUE(moveTo(100, 300).self.empty());
   EXPECT_EQ(me().x, 100);
