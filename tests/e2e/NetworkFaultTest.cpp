@@ -320,8 +320,9 @@ class TripPlay : public ProxyPlay {
   // Killed where it stands, then the toolkit's go-back row, switched on while dead: the place is
   // recorded, the return-home request sent, and the return trip starts from the home map.
   void dieAndGoBack() {
-    ASSERT_EQ(play("server kill\nframes 2\n"), "");
-    ASSERT_TRUE(HostCharacter::me()->isDead());
+    ASSERT_EQ(play("server kill\n"), "");
+    // Its stats come with the control's answer, a few frames later on a loaded machine.
+    ASSERT_TRUE(framesUntil([] { return HostCharacter::me()->isDead(); }, 300));
     ASSERT_EQ(play("tap 170 44\ntap 218 180\nframes 2\n"), "");
     auto row = textIn("Quay về chỗ cũ khi chết");
     ASSERT_TRUE(row);
