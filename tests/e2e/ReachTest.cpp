@@ -234,7 +234,8 @@ TEST_F(LivePlay, AnotherSceneTabStopsThePaintingAndThePointerButNotTheGame) {
     return n;
   };
   const int f = lastFrame(trace());
-  ASSERT_EQ(play("server captcha 0\nwaitfor -76 300\nframes 2\n"), "");
+  // Frames that paint nothing are quick: 300 of them can pass before a loaded server has answered.
+  ASSERT_EQ(play("server captcha 0\nwaitfor -76 3000\nframes 2\n"), "");
   EXPECT_TRUE(HostGameScreen::captchaMob) << "messages are still dispatched";
   EXPECT_EQ(drawnAfter(f), 0) << "nothing painted";
   Management::ChangeTab(0);
