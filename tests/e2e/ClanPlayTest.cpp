@@ -123,9 +123,10 @@ TEST_F(ClanPlay, ALineTypedOnTheBoardReachesEveryMember) {
 class AccountPlay : public LivePlay {
  protected:
   explicit AccountPlay(std::string account) : account_(std::move(account)) {}
+  virtual ServerContent content() const { return shippedContent(); }
   void SetUp() override {
     useTempDir("torvane-member-");
-    server = startServer();
+    server = startServer(content());
     ASSERT_TRUE(server);
     ClientOptions o;
     o.headless = true;
@@ -153,6 +154,13 @@ class MemberPlay : public AccountPlay {
 class OutsiderPlay : public AccountPlay {
  protected:
   OutsiderPlay() : AccountPlay("danui") {}
+  // Only the dev control's invitations: the server players' own come after real seconds, which a
+  // slow run may reach in the middle of a test.
+  ServerContent content() const override {
+    ServerContent c = shippedContent();
+    for (ServerBot& b : c.bots) b.invites.clear();
+    return c;
+  }
 };
 
 TEST_F(MemberPlay, APlainMemberSeesNoJoinOptionsAndTheKeyOpensTheBoard) {

@@ -38,13 +38,14 @@ inline ServerContent shippedContent() {
 }
 
 // clock: the world's time (empty: the system's).
-inline std::unique_ptr<GameServer> startServer(uint16_t port = 0, ServerWorld::Clock clock = {}) {
+inline std::unique_ptr<GameServer> startServer(ServerContent content, uint16_t port = 0,
+                                               ServerWorld::Clock clock = {}) {
   ServerOptions o;
   o.bind = "127.0.0.1";
   o.port = port;
   o.threads = 2;
   o.devControl = true;
-  auto s = std::make_unique<GameServer>(shippedContent(), o, std::move(clock));
+  auto s = std::make_unique<GameServer>(std::move(content), o, std::move(clock));
   if (!ServerPassword::init()) return nullptr;
   s->world().setSettingPasswordHash(ServerPassword::hash(kPassword, ServerPassword::Strength::Minimum));
   std::string error;
@@ -53,6 +54,10 @@ inline std::unique_ptr<GameServer> startServer(uint16_t port = 0, ServerWorld::C
     return nullptr;
   }
   return s;
+}
+
+inline std::unique_ptr<GameServer> startServer(uint16_t port = 0, ServerWorld::Clock clock = {}) {
+  return startServer(shippedContent(), port, std::move(clock));
 }
 
 // Where the client's bag, money and map differ from the server's character; empty when they agree.
