@@ -260,7 +260,7 @@ TEST(ClientRun, DemoTourShowsEveryViewAndTakesItsScreenshots) {
   EXPECT_TRUE(popup) << "the item popup's quantity line";
   EXPECT_FALSE(emptyNews) << "the dev server has articles";
   for (const char* shot : {"1-game", "2-grid", "3-welfare", "4-item-popup", "5-news", "6-auto-menu", "7-hunt",
-                           "8-hunt-later", "9-clan", "10-invitation", "11-server-chooser"})
+                           "8-hunt-later", "9-clan", "10-invitation", "11-server-chooser", "12-captcha"})
     EXPECT_TRUE(fs::exists(r.dir / "shots" / (std::string(shot) + ".png"))) << shot;
   // The chooser lists both servers, and the tour ends back on the game screen.
   int chooserFrame = -1;
@@ -269,6 +269,16 @@ TEST(ClientRun, DemoTourShowsEveryViewAndTakesItsScreenshots) {
   ASSERT_GE(chooserFrame, 0) << "the chooser was shown";
   EXPECT_LT(chooserFrame, r.lastFrame());
   EXPECT_TRUE(r.image("/mainimage/status_panel.png", r.lastFrame())) << "back in the game";
+  // The captcha at the end: its creature, its picture and the two keys typed.
+  bool picture = false, typed = false, creature = false;
+  for (const auto& e : r.of("image", r.lastFrame()))
+    picture = picture || e["path"].get<std::string>().rfind("/captcha/", 0) == 0;
+  for (const auto& e : r.of("text", r.lastFrame())) typed = typed || e["text"] == "48---";
+  for (const auto& e : r.of("region", r.lastFrame()))
+    creature = creature || e["path"] == "/mainImage/myTexture2dmobCapcha.png";
+  EXPECT_TRUE(picture) << "the captcha's picture";
+  EXPECT_TRUE(typed) << "the typed keys above the creature";
+  EXPECT_TRUE(creature) << "the creature, a frame of its strip";
   // The hunt: attacks, monsters that died, a bean eaten.
   auto count = [&](const char* ev, int cmd) {
     int n = 0;
