@@ -5,7 +5,10 @@
 // steady frame; fails when a steady frame renders a text or creates a texture, or a screen is not shown.
 //
 // torvane_client_bench [--frames=N] [--zoom=1-4] [--goals_out=PATH] [--figures_out=PATH]
+#include <fcntl.h>
+#include <spawn.h>
 #include <spdlog/spdlog.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -38,6 +41,7 @@
 #include "host/util/HostClock.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/ContentNames.h"
+#include "tests/support/CrowdedMap.h"
 
 namespace {
 
@@ -48,6 +52,7 @@ constexpr double kBudgetMs = 1000.0 / 60;
 constexpr double kGoalShare = 0.25;       // p99 at most this share of the budget
 constexpr double kCrowdGoalShare = 0.15;  // the crowded map's p99
 constexpr double kOffScreenGoal = 1.2;    // 600 monsters, 60 on screen, against 60
+constexpr double kColdStartGoal = 2.0;    // the client's start against the bare program's
 constexpr size_t kQuietScreens = 3;       // the screens before the crowded map's two
 
 uint64_t gRequestsSent = 0;  // requests the client sent, counted through the host's hook
@@ -150,90 +155,9 @@ bool bossLines(ClientApp& app) {
   return HostModTools::bossList.size() == 5;
 }
 
-// The elapsed-time text of every boss line shown: each changes once a second.
-std::string bossTimes() {
-  std::string key;
-  if (!HostModTools::showBossNotifications) return key;
-  for (int i = 0; i < HostModTools::bossList.size(); ++i)
-    if (auto* b = dynamic_cast<ShowBoss*>(HostModTools::bossList[i].get()))
-      key += ShowBoss::TimeText(HostClock::localTicks() - b->time) + "|";
-  return key;
-}
-
-// The crowded map, from the dev content through the embedded server's dev control: the character goes
-// to the misty forest (its own two monsters and the super one), is made sturdy enough to stand a crowd
-// for the whole run, and the crowd is put on its screen: monsters of the map's kind, copies of the
-// server players walking, and drops. The monsters near the character hit it; it strikes back.
-constexpr int kCrowdMap = 2;           // "Rừng Sương Mù": 1,440 px across, the character arrives mid-map
-constexpr int kOnScreenMonsters = 60;  // its own two on screen and 58 of the crowd's
-constexpr int kCrowdMonsters = 58, kCrowdPlayers = 20, kCrowdItems = 100;
-constexpr int kFarMonsters = 600 - 3 - kCrowdMonsters;  // the map then holds 600, 60 of them on screen
-constexpr int kAttackEveryFrames = 20;
-
-bool command(ClientApp& app, const std::string& words) {
-  std::string error;
-  if (app.serverCommand(words, error)) return true;
-  std::cerr << "server " << words << ": " << error << "\n";
-  return false;
-}
-
 bool crowdedMap(ClientApp& app) {
   backToGame(app);
-  // The crowd alone: no boss lines over it, and the hunter leaves the hundred drops on the ground (its
-  // pick-up would walk the character from drop to drop).
-  HostModTools::showBossNotifications = false;
-  HostMobHunter::settings.isAutoPickItems = false;
-  if (HostTileMap::mapID != kCrowdMap) {
-    if (!command(app, "transport 0 1 " + std::to_string(kCrowdMap))) return false;
-    settle(app, [] { return HostTileMap::mapID == kCrowdMap && HostEntry::runsGame(); });
-  }
-  if (HostTileMap::mapID != kCrowdMap || !command(app, "hp 2000000000")) return false;
-  if (!command(app, "crowd near " + std::to_string(kCrowdMonsters) + " " + std::to_string(kCrowdPlayers) + " " +
-                        std::to_string(kCrowdItems)))
-    return false;
-  // Frames, not real time, bound the wait: the drops last a minute of the frames' clock.
-  for (int i = 0; i < 300 && !(HostGameScreen::monsters.size() >= 3 + kCrowdMonsters &&
-                               HostGameScreen::itemsOnMap.size() >= kCrowdItems &&
-                               HostGameScreen::charsInMap.size() >= kCrowdPlayers);
-       ++i)
-    app.frame();
-  return HostGameScreen::monsters.size() >= 3 + kCrowdMonsters && HostGameScreen::charsInMap.size() >= kCrowdPlayers;
-}
-
-bool farCrowd(ClientApp& app) {
-  const size_t before = HostGameScreen::monsters.size();
-  if (!command(app, "crowd far " + std::to_string(kFarMonsters) + " 0 0")) return false;
-  for (int i = 0; i < 300 && HostGameScreen::monsters.size() < before + kFarMonsters; ++i) app.frame();
-  return HostGameScreen::monsters.size() >= before + kFarMonsters;
-}
-
-bool onCrowdedMap() {
-  return HostEntry::runsGame() && HostTileMap::mapID == kCrowdMap && TF::view == TF::VIEW_NONE &&
-         HostWorldView::monstersDrawn >= kOnScreenMonsters * 3 / 4;
-}
-
-// The character's attack, as the fire key gives it, every few frames: damage numbers rise over the
-// monsters as theirs rise over it.
-void strike(int frame) {
-  if (frame % kAttackEveryFrames == 0) HostCanvas::pressKey(HostKey::CODE_FIRE);
-}
-
-// The texts of the game that change as it is played, after a frame: the boss lines' times, the info
-// lines, the speech bubbles, and the damage numbers with their fading font. A frame after which any
-// differs had to render it.
-std::string changingTexts() {
-  std::string key = bossTimes() + std::to_string(HostInfo::linesAdded) + "|";
-  const int64_t at = HostClock::nowMillis();
-  for (const HostCharacter& c : HostGameScreen::charsInMap)
-    if (!c.saying.empty() && at < c.sayUntilMs) key += c.saying + "|";
-  const int64_t now = HostClock::nowMillis();
-  for (const HostDamageNumber& n : HostCombat::numbers) {
-    const int64_t age = now - n.bornMs;
-    if (!n.used || age < 0 || age >= HostCombat::kNumberRiseMs) continue;
-    key.append(n.text.data(), static_cast<size_t>(n.length));
-    key += age * 3 >= HostCombat::kNumberRiseMs * 2 ? "l|" : "|";
-  }
-  return key;
+  return CrowdedMap::putUp(app);
 }
 
 double percentile(std::vector<double> v, double p) {
@@ -290,6 +214,49 @@ Result measure(ClientApp& app, const Screen& s, int frames) {
   return r;
 }
 
+// [The cold start] Milliseconds from the spawn of a program to its exit; negative when it could not be
+// started or failed. Its output goes nowhere.
+double runMs(std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t io;
+  posix_spawn_file_actions_init(&io);
+  posix_spawn_file_actions_addopen(&io, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&io, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  const auto t0 = Clock::now();
+  pid_t pid = 0;
+  const int err = posix_spawn(&pid, argv[0], &io, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&io);
+  if (err != 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return -1;
+  const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1;
+}
+
+struct ColdStart {
+  double client = -1, bare = -1;  // medians, ms
+  int runs = 0;
+};
+
+// The client from its start to its first frame of the game screen (headless, it logs in on its
+// embedded server before the first frame), and the bare program, in turn, runs times each.
+ColdStart coldStarts(int runs) {
+  ColdStart c;
+  std::vector<double> client, bare;
+  for (int i = 0; i < runs; ++i) {
+    const double b = runMs({TORVANE_BARE_FRAME_EXE});
+    const double a = runMs({TORVANE_CLIENT_EXE, "--headless", "--frames=1", "--embedded-any-port"});
+    if (a < 0 || b < 0) return c;
+    client.push_back(a), bare.push_back(b);
+  }
+  c.runs = runs;
+  c.client = percentile(client, 0.5);
+  c.bare = percentile(bare, 0.5);
+  return c;
+}
+
 std::string fixed(double v, int decimals) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
@@ -299,11 +266,13 @@ std::string fixed(double v, int decimals) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int frames = 600, zoom = 2;
+  int frames = 600, zoom = 2, coldRuns = 7;
   std::string goalsOut, figuresOut;
   for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], "--frames=", 9) == 0)
       frames = std::max(10, std::atoi(argv[i] + 9));
+    else if (std::strncmp(argv[i], "--cold_starts=", 14) == 0)
+      coldRuns = std::max(0, std::atoi(argv[i] + 14));
     else if (std::strncmp(argv[i], "--zoom=", 7) == 0)
       zoom = std::clamp(std::atoi(argv[i] + 7), 1, 4);
     else if (std::strncmp(argv[i], "--goals_out=", 12) == 0)
@@ -311,7 +280,8 @@ int main(int argc, char** argv) {
     else if (std::strncmp(argv[i], "--figures_out=", 14) == 0)
       figuresOut = argv[i] + 14;
     else {
-      std::cerr << "usage: torvane_client_bench [--frames=N] [--zoom=1-4] [--goals_out=PATH] [--figures_out=PATH]\n";
+      std::cerr << "usage: torvane_client_bench [--frames=N] [--zoom=1-4] [--cold_starts=N] [--goals_out=PATH] "
+                   "[--figures_out=PATH]\n";
       return 2;
     }
   }
@@ -346,14 +316,15 @@ int main(int argc, char** argv) {
     };
     const Screen screens[] = {
         {"welfare panel with an item popup", openWelfare,
-         [] { return TF::view == TF::VIEW_PHUCLOI && TF::popupItem != nullptr; }, changingTexts, nullptr},
+         [] { return TF::view == TF::VIEW_PHUCLOI && TF::popupItem != nullptr; }, CrowdedMap::changingTexts, nullptr},
         {"news board, an article scrolled to its middle", openNews, [] { return TF::view == TF::VIEW_BANGTIN; },
-         changingTexts, nullptr},
-        {"game screen with 5 boss lines", bossLines, [] { return HostModTools::bossList.size() == 5; }, changingTexts,
-         nullptr},
-        {"crowded map: 60 monsters fighting, 20 players walking, 100 ground items", crowdedMap, onCrowdedMap,
-         changingTexts, strike},
-        {"the same map with 600 monsters, 60 of them on screen", farCrowd, onCrowdedMap, changingTexts, strike},
+         CrowdedMap::changingTexts, nullptr},
+        {"game screen with 5 boss lines", bossLines, [] { return HostModTools::bossList.size() == 5; },
+         CrowdedMap::changingTexts, nullptr},
+        {"crowded map: 60 monsters fighting, 20 players walking, 100 ground items", crowdedMap, CrowdedMap::shows,
+         CrowdedMap::changingTexts, CrowdedMap::strike},
+        {"the same map with 600 monsters, 60 of them on screen", CrowdedMap::addFar, CrowdedMap::shows,
+         CrowdedMap::changingTexts, CrowdedMap::strike},
     };
     for (const Screen& s : screens) results.push_back(measure(app, s, frames));
   }
@@ -437,6 +408,21 @@ int main(int argc, char** argv) {
           << fixed(far.p99 / crowd.p99, 3) << ") | " << (ratio <= kOffScreenGoal ? "met" : "MISSED") << " |\n";
   } else {
     goals << "| Client crowded map | shown | the crowded map did not show | MISSED |\n";
+  }
+  if (coldRuns > 0) {
+    const ColdStart cold = coldStarts(coldRuns);
+    if (cold.runs == 0) {
+      std::cerr << "cold start: the client or the bare program did not run to its end\n";
+      code = 1;
+      goals << "| Client cold start to the game screen / a bare SDL program's first frame | ≤ 2 | did not run | MISSED "
+               "|\n";
+    } else {
+      const double ratio = cold.client / cold.bare;
+      goals << "| Client cold start to the game screen (embedded server, login) / a bare SDL program's first frame, "
+               "median of "
+            << cold.runs << " | ≤ 2 | " << fixed(cold.client, 1) << " ms / " << fixed(cold.bare, 1)
+            << " ms = " << fixed(ratio, 2) << " | " << (ratio <= kColdStartGoal ? "met" : "MISSED") << " |\n";
+    }
   }
   std::cout << table.str() << "\n" << goals.str() << std::flush;
   // The goal rows and the table of figures, for bench.sh to put together.

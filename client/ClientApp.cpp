@@ -276,7 +276,11 @@ bool ClientApp::startEmbeddedServers(std::string& error) {
     clock = [&s] { return s.serverClockMs.load(); };
   }
   if (s.password.empty()) s.password = randomPassword();
-  const std::string hash = ServerPassword::hash(s.password, ServerPassword::Strength::Interactive);
+  // The weakest hash is enough here: the hash lives in this process's memory only (nothing of it is
+  // stored), so there is nothing to guess from offline, and the password is this run's 24 random
+  // characters unless one was given; a slow hash would only cost the start (hashed here, checked again
+  // at the login).
+  const std::string hash = ServerPassword::hash(s.password, ServerPassword::Strength::Minimum);
   for (size_t i = 0; i < HostServerList::addresses.size() && s.servers.size() < kEmbeddedServers; ++i) {
     if (HostServerList::addresses[i] != "127.0.0.1") continue;
     std::string contentError;

@@ -100,9 +100,14 @@ void ServerSession::login(HostMessage& msg) {
   bool ok = false;
   if (account.size() <= o.maxAccountBytes && password.size() <= o.maxPasswordBytes) {
     auto hash = server_.world().passwordHashOf(account);
-    // An unknown account is checked against a throw-away hash, so both fail alike and take as long.
-    static const std::string kDummy = ServerPassword::hash("-", ServerPassword::Strength::Interactive);
-    ok = ServerPassword::verify(hash ? *hash : kDummy, password) && hash && !hash->empty();
+    // An unknown account is checked against a hash of the accounts' own strength (the setting
+    // password's), so both fail alike and take as long; a throw-away one, made once, without it.
+    std::string decoy = hash ? std::string() : server_.world().decoyHash();
+    if (!hash && decoy.empty()) {
+      static const std::string kDummy = ServerPassword::hash("-", ServerPassword::Strength::Interactive);
+      decoy = kDummy;
+    }
+    ok = ServerPassword::verify(hash ? *hash : decoy, password) && hash && !hash->empty();
   }
   ServerPassword::wipe(password);
   std::optional<ServerWorld::Entry> entry;

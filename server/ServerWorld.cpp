@@ -80,6 +80,12 @@ void ServerWorld::setSettingPasswordHash(const std::string& hash) {
   std::lock_guard lock(mutex_);
   for (auto& a : content_.accounts)
     if (a.passwordFromSetting) a.passwordHash = hash;
+  decoyHash_ = hash;
+}
+
+std::string ServerWorld::decoyHash() const {
+  std::lock_guard lock(mutex_);
+  return decoyHash_;
 }
 
 std::optional<std::string> ServerWorld::passwordHashOf(const std::string& account) const {

@@ -35,6 +35,9 @@ class ServerWorld {
   void setSettingPasswordHash(const std::string& hash);
   // The account's hash, checked outside the lock (hashing is slow on purpose); none when unknown.
   std::optional<std::string> passwordHashOf(const std::string& account) const;
+  // What a login to an unknown account is checked against, so that it fails as slowly as one to an
+  // account: the setting password's hash; empty when none was set.
+  std::string decoyHash() const;
 
   struct Entry {
     int charId = 0;
@@ -186,6 +189,7 @@ class ServerWorld {
   Clock clock_;
   mutable std::mutex mutex_;
   std::map<int, ServerCharacter*> byId_;  // into content_.accounts
+  std::string decoyHash_;
   std::set<int> online_;
   std::map<GroundKey, int64_t> takenAtMs_;  // ground items picked up, until they come back
   std::map<int, Trip> trips_;
