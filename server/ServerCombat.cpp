@@ -189,6 +189,7 @@ void ServerCombat::kill(ServerCharacter& c, Zone& z, const ServerMap& map, const
     for (int id : others) rep.others.emplace_back(id, msg);
   };
   toZone(CombatMessages::monsterDied(s.mobId, c.charId));
+  ++kills_[c.charId];
 
   size_t dropped[64];  // indices into t.drops (the content allows 64)
   size_t n = 0;

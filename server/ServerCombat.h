@@ -69,6 +69,12 @@ class ServerCombat {
 
   static constexpr int kDropSpacingPx = 16;  // between the drops of one kill
 
+  // Monsters this character has killed since the server started (any login).
+  uint64_t kills(int charId) const {
+    auto it = kills_.find(charId);
+    return it == kills_.end() ? 0 : it->second;
+  }
+
  private:
   struct Mob {
     int hp = 0, hpMax = 0;
@@ -104,5 +110,6 @@ class ServerCombat {
   // char id -> skill template id -> ms of its last use; kept over a new login, so that it cannot
   // reset a cooldown.
   std::map<int, std::map<int, int64_t>> lastUseMs_;
+  std::map<int, uint64_t> kills_;         // char id -> monsters killed
   std::vector<ServerCharacter*> byZone_;  // step's scratch: online characters sorted by zone
 };

@@ -549,6 +549,7 @@ void readTutorial(const json& doc, ServerContent& c) {
 void readCaptchas(const json& doc, ServerContent& c) {
   if (doc.is_null()) return;
   const json& list = array(doc, "pictures", "captcha.json", kMaxCount);
+  c.captchaEveryKills = integer(doc, "everyKills", "captcha.json", 0, 1000000, 0);
   for (size_t i = 0; i < list.size(); ++i) {
     std::string w = "captcha.json pictures[" + std::to_string(i) + "]";
     const json& e = object(list[i], w);

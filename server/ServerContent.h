@@ -268,6 +268,7 @@ struct ServerContent {
   ServerClan clan;                              // clan.json
   ServerTutorial tutorial;                      // tutorial.json; an account without a mainTaskId starts it
   std::vector<ServerCaptcha> captchas;          // captcha.json "pictures"; none: no captcha can be set
+  int captchaEveryKills = 0;                    // captcha.json "everyKills": a hunter meets one that often; 0 never
   std::vector<int64_t> expToNext;               // [level - 1]: experience from that level to the next; the last repeats
   int hpPerLevel = 0, mpPerLevel = 0;           // maximum HP and MP a level adds
   int superHpTimes = 10, superDamageTimes = 3;  // a map's super spawn of an ordinary template

@@ -247,8 +247,10 @@ ServerReply ServerWorld::request(ServerCharacter& c, int8_t cmd, HostReader& r) 
       HostReader kind = r;  // a player is the target of a duel, the world's; a monster the fights'
       kind.readByte();
       if (kind.readByte() == 1) return duelAttack(c, r);
+      const uint64_t killsBefore = combat_.kills(c.charId);
       ServerReply rep = combat_.attack(c, r, clock_(), othersIn(c.map, c.zone, c.charId));
       dirty_ = true;
+      if (combat_.kills(c.charId) > killsBefore) captchaAfterKill(c, rep);
       return rep;
     }
     case HostCmd::TRANSPORT:

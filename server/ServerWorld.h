@@ -320,10 +320,13 @@ class ServerWorld {
   // Captchas (ServerWorldCaptcha.cpp): the one open for a character, by the index of its picture in
   // the content, until it is answered right. It outlives a logout, so a new login shows it again.
   ServerOut setCaptcha(int charId);  // a new captcha with another picture than the one open: step 0
-  std::optional<ServerOut> openCaptchaFor(int charId) const;  // step 0 of the captcha open for charId
+  std::optional<ServerOut> openCaptchaFor(int charId) const;
+  // Every so many kills (the content's) a hunter is set a captcha, unless one is open.
+  void captchaAfterKill(const ServerCharacter& c, ServerReply& rep);  // step 0 of the captcha open for charId
   ServerReply answerCaptcha(ServerCharacter& c, HostReader& r);
   std::map<int, size_t> captchas_;
-  uint64_t captchaDraws_ = 0;  // captchas set so far; with the clock it picks the next picture
+  std::map<int, int> killsSinceCaptcha_;  // char id -> kills since its last captcha was set
+  uint64_t captchaDraws_ = 0;             // captchas set so far; with the clock it picks the next picture
 
   ServerCombat combat_{content_};                // after content_, which it reads
   std::vector<ServerCharacter*> onlineScratch_;  // step's list of online characters

@@ -1,4 +1,4 @@
-// Captchas: the server sets one for a character (the dev control, for now), keeps its answer, and
+// Captchas: the server sets one for a character (every so many kills, or the dev control), keeps its answer, and
 // checks what the character types: right ends it, wrong sets a new one with another picture. Neither
 // the answer nor the picture, which gives it away, goes to the log.
 #include <algorithm>
@@ -33,6 +33,16 @@ ServerOut ServerWorld::setCaptcha(int charId) {
   if (avoid && pick >= open->second) ++pick;
   captchas_[charId] = pick;
   return ServerMessages::captcha(0, content_.captchas[pick].picture);
+}
+
+void ServerWorld::captchaAfterKill(const ServerCharacter& c, ServerReply& rep) {
+  const int every = content_.captchaEveryKills;
+  if (every <= 0 || content_.captchas.empty() || captchas_.contains(c.charId)) return;
+  int& kills = killsSinceCaptcha_[c.charId];
+  if (++kills < every) return;
+  kills = 0;
+  HostLog::info("character " + std::to_string(c.charId) + ": a captcha after " + std::to_string(every) + " kills");
+  rep.self.push_back(setCaptcha(c.charId));
 }
 
 std::optional<ServerOut> ServerWorld::openCaptchaFor(int charId) const {

@@ -640,3 +640,36 @@ TEST_F(Crowd, HpSetsTheCharactersHpAndIsRefusedWhileItIsDead) {
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(me().hp, 0);
 }
+
+namespace {
+
+// A hunter meets a captcha every second kill.
+class KillCaptcha : public Combat {
+ protected:
+  KillCaptcha()
+      : Combat(combatContent(
+            R"([])", 60,
+            {{"captcha.json",
+              R"({"everyKills": 2, "pictures": [{"picture": "/captcha/0.png", "answer": "12345"}]})"}})) {}
+  // Kills the wolf (standing again first); whether the killing blow's reply set a captcha.
+  bool killSetsCaptcha() {
+    clock.ms += 6000;  // past the wolf's respawn
+    world.step();
+    ServerReply r = killWolf();
+    const ServerOut* m = find(r, HostCmd::CAPTCHA);
+    return m && !m->payload.empty() && m->payload[0] == 0;
+  }
+};
+
+}  // namespace
+
+TEST_F(KillCaptcha, EverySoManyKillsSetACaptchaButNotWhileOneIsOpen) {
+  EXPECT_FALSE(killSetsCaptcha());
+  EXPECT_TRUE(killSetsCaptcha()) << "the second kill";
+  EXPECT_FALSE(killSetsCaptcha()) << "one is open: kills do not stack another";
+  EXPECT_FALSE(killSetsCaptcha());
+  ServerReply solved = ask(HostCmd::CAPTCHA_ANSWER, [](HostWriter& w) { w.writeUTF("12345"); });
+  ASSERT_TRUE(find(solved, HostCmd::CAPTCHA));
+  EXPECT_FALSE(killSetsCaptcha()) << "the count starts again after the captcha";
+  EXPECT_TRUE(killSetsCaptcha());
+}
