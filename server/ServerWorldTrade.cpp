@@ -97,7 +97,8 @@ ServerReply ServerWorld::tradeOffer(ServerCharacter& c, HostReader& r) {
   Trade* t = tradeOf(c.charId, id);
   if (!t) return refuse(c, what, ServerTexts::TRADE_GONE);
   ServerTradeOffer offer;
-  for (const auto& [index, quantity] : wanted) {
+  for (const auto& want : wanted) {
+    const int index = want.first, quantity = want.second;
     const bool repeated = std::any_of(offer.items.begin(), offer.items.end(),
                                       [&](const ServerTradeOffer::Item& it) { return it.bagIndex == index; });
     if (index < 0 || index >= static_cast<int>(c.bag.size()) || repeated)
