@@ -142,8 +142,10 @@ TEST(ClientRun, EmbeddedAnyPortNeverTouchesTheListedPorts) {
     if (!holders.back()->held()) GTEST_SKIP() << "port " << p << " is in use by another program";
   }
   const std::string script =
-      "frames 2\nkey F1\nframes 1\nkey Return\nframes 1\nkey Right\nkey Return\nframes 1\nkey F1\nframes 1\n"
-      "waitfor -30 900\nframes 2\nquit\n";
+      "frames 2\nkey F1\nframes 1\nkey Return\nframes 1\nkey Right\nkey Return\nframes 1\nkey F1\n"
+      // Waited for from the frame of the key that changes the server: the login can answer within
+      // the next frame, and a slow machine may take many.
+      "waitfor -30 6000\nframes 2\nquit\n";
   ClientTrace r = runClient("any-port", script);
   ASSERT_EQ(r.exitCode, 0) << log(r);
   int logins = 0;

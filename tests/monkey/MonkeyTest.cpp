@@ -353,6 +353,9 @@ TEST(Monkey, RandomInputForManyFramesNeverCrashesAndKeepsMemoryFlat) {
     int images, map;
   };
   std::vector<Sample> samples;  // every tenth of the run
+  int imagesAtMeasure = 0;      // image textures when the measure (re)started
+  int imagesAtWarm = 0;         // and when it first started
+  int rebaselines = 0;
   const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < frames; ++i) {
     if (i == frames / 5 || i == frames * 2 / 5) monkey.dropConnection();
@@ -361,6 +364,15 @@ TEST(Monkey, RandomInputForManyFramesNeverCrashesAndKeepsMemoryFlat) {
       measureFrom = i;
       monkey.touring = false;
       atHalf = residentKb();
+      imagesAtMeasure = imagesAtWarm = app.stats().imageTexturesCreated;
+    }
+    // A map or view seen for the first time after the warm-up loads its art, which the image cache
+    // keeps by design: the measure starts again from there, so only growth without new art counts.
+    if (measureFrom >= 0 && app.stats().imageTexturesCreated > imagesAtMeasure) {
+      imagesAtMeasure = app.stats().imageTexturesCreated;
+      atHalf = residentKb();
+      most = 0;
+      ++rebaselines;
     }
     if (measureFrom >= 0 && i % 1000 == 0) most = std::max(most, residentKb());
     if ((i + 1) % std::max(1, frames / 10) == 0)
@@ -373,7 +385,7 @@ TEST(Monkey, RandomInputForManyFramesNeverCrashesAndKeepsMemoryFlat) {
   std::cout << frames << " frames in " << seconds << " s (" << seconds * 1e6 / frames << " us a frame), "
             << monkey.injected << " messages injected; tour " << (monkey.toured ? "done" : "not done") << "; resident "
             << atHalf << " kB at frame " << measureFrom << ", " << atEnd << " kB at the end, at most " << most
-            << " kB\n";
+            << " kB; measure restarted " << rebaselines << " times for new art\n";
   std::cout << "  at each tenth, resident kB / image textures / map:";
   for (const Sample& m : samples) std::cout << ' ' << m.kb << '/' << m.images << '/' << m.map;
   std::cout << '\n';
@@ -389,6 +401,8 @@ TEST(Monkey, RandomInputForManyFramesNeverCrashesAndKeepsMemoryFlat) {
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
   // The sanitizers keep freed memory in quarantine: their resident set is not the client's.
   EXPECT_LE(most, atHalf + atHalf / 100) << "resident memory grew more than 1 % from frame " << measureFrom;
+  // The restarts above must not hide art loaded again and again: each picture loads once.
+  EXPECT_LE(app.stats().imageTexturesCreated, 2 * imagesAtWarm) << "image textures keep being created";
 #endif
   std::error_code ignored;
   std::filesystem::remove_all(data, ignored);
