@@ -7,32 +7,7 @@
 #include <string_view>
 #include <vector>
 
-class Bytes {
- public:
-  Bytes& s8(int v) { return raw(static_cast<uint8_t>(v)); }
-  Bytes& u8(int v) { return raw(static_cast<uint8_t>(v)); }
-  Bytes& s16(int v) { return raw(static_cast<uint8_t>(v >> 8)).raw(static_cast<uint8_t>(v)); }
-  Bytes& s32(int32_t v) {
-    auto u = static_cast<uint32_t>(v);
-    for (int s = 24; s >= 0; s -= 8) raw(static_cast<uint8_t>(u >> s));
-    return *this;
-  }
-  Bytes& str(std::string_view s) {
-    s16(static_cast<int>(s.size()));
-    data.insert(data.end(), s.begin(), s.end());
-    return *this;
-  }
-  Bytes& raw(uint8_t b) {
-    data.push_back(b);
-    return *this;
-  }
-  Bytes& append(const Bytes& o) {
-    data.insert(data.end(), o.data.begin(), o.data.end());
-    return *this;
-  }
-  size_t size() const { return data.size(); }
-  std::vector<uint8_t> data;
-};
+#include "tests/support/Bytes.h"
 
 namespace BenchWire {
 

@@ -1,5 +1,5 @@
-// Shared pieces of the fuzz targets: the field-by-field byte builder (also used by make_corpus), a
-// consumer of fuzz input, the invariant check, and a quiet host on the recording backend.
+// Shared pieces of the fuzz targets: the tests' field-by-field byte builder (also used by make_corpus),
+// a consumer of fuzz input, the invariant check, and a quiet host on the recording backend.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/Bytes.h"
+
 // Fails the run with a message: libFuzzer records the input that broke the invariant.
 #define FUZZ_CHECK(cond, what)                                                                       \
   do {                                                                                               \
@@ -19,46 +21,6 @@
       std::abort();                                                                                  \
     }                                                                                                \
   } while (0)
-
-// Big-endian fields in wire order: s8, u8, s16, s32 and str (s16 byte count, then UTF-8).
-struct Bytes {
-  std::vector<uint8_t> data;
-
-  Bytes& u8(int v) {
-    data.push_back(static_cast<uint8_t>(v));
-    return *this;
-  }
-  Bytes& s8(int v) { return u8(v); }
-  Bytes& s16(int v) {
-    auto u = static_cast<uint16_t>(v);
-    return u8(u >> 8).u8(u & 0xFF);
-  }
-  Bytes& s32(int64_t v) {
-    auto u = static_cast<uint32_t>(v);
-    return u8(static_cast<int>(u >> 24))
-        .u8(static_cast<int>((u >> 16) & 0xFF))
-        .u8(static_cast<int>((u >> 8) & 0xFF))
-        .u8(static_cast<int>(u & 0xFF));
-  }
-  Bytes& s64(int64_t v) { return s32(v >> 32).s32(v & 0xFFFFFFFF); }
-  Bytes& str(std::string_view s) {
-    s16(static_cast<int>(s.size()));
-    return raw(s);
-  }
-  Bytes& raw(std::string_view s) {
-    data.insert(data.end(), s.begin(), s.end());
-    return *this;
-  }
-  Bytes& append(const Bytes& b) {
-    data.insert(data.end(), b.data.begin(), b.data.end());
-    return *this;
-  }
-  // A record of the multi-message targets: selector byte, u16 length, payload.
-  Bytes& record(int selector, const Bytes& payload) {
-    u8(selector).s16(static_cast<int>(payload.data.size()));
-    return append(payload);
-  }
-};
 
 // Takes fields from the front of a fuzz input; past the end every read gives 0 or nothing.
 class FuzzInput {

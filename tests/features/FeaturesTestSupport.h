@@ -12,35 +12,8 @@
 
 #include "features/TorvaneFeatures.h"
 #include "host/net/HostConnection.h"
+#include "tests/support/Bytes.h"
 #include "tests/support/TestHost.h"
-
-// Payload bytes in the wire encoding (big-endian), one field per call.
-class Bytes {
- public:
-  Bytes& s8(int v) { return raw(static_cast<uint8_t>(v)); }
-  Bytes& u8(int v) { return raw(static_cast<uint8_t>(v)); }
-  Bytes& s16(int v) { return raw(static_cast<uint8_t>(v >> 8)).raw(static_cast<uint8_t>(v)); }
-  Bytes& s32(int32_t v) {
-    auto u = static_cast<uint32_t>(v);
-    for (int s = 24; s >= 0; s -= 8) raw(static_cast<uint8_t>(u >> s));
-    return *this;
-  }
-  Bytes& str(std::string_view s) {
-    s16(static_cast<int>(s.size()));
-    for (char c : s) raw(static_cast<uint8_t>(c));
-    return *this;
-  }
-  Bytes& raw(uint8_t b) {
-    data.push_back(b);
-    return *this;
-  }
-  Bytes& append(const Bytes& o) {
-    data.insert(data.end(), o.data.begin(), o.data.end());
-    return *this;
-  }
-  size_t size() const { return data.size(); }
-  std::vector<uint8_t> data;
-};
 
 // Record builders matching the welfare and news messages.
 namespace Wire {

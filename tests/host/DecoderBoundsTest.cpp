@@ -12,34 +12,14 @@
 #include "host/net/HostReader.h"
 #include "host/toolkit/HostMapTravel.h"
 #include "host/ui/HostPanel.h"
+#include "tests/support/Bytes.h"
 #include "tests/support/TestHost.h"
 
 namespace {
 
-// Big-endian payload builder.
-struct Bytes {
-  // Some room from the start: GCC 12 at -O3 reports the first insert into an empty vector as an overflow
-  // (-Wstringop-overflow, a false positive).
-  Bytes() { v.reserve(64); }
-  std::vector<uint8_t> v;
-  Bytes& u8(int x) { return v.push_back(static_cast<uint8_t>(x)), *this; }
-  Bytes& s16(int x) { return u8(x >> 8).u8(x); }
-  Bytes& s32(int32_t x) { return s16(x >> 16).s16(x); }
-  Bytes& str(const std::string& s) {
-    s16(static_cast<int>(s.size()));
-    v.insert(v.end(), s.begin(), s.end());
-    return *this;
-  }
-  Bytes& zeros(size_t n) { return v.insert(v.end(), n, 0), *this; }
-};
-
 // Map information up to the exits: map 5, zone 0, a 2 x 1 map, the player at (10, 20).
 Bytes mapHead() { return Bytes{}.s16(5).u8(0).str("Làng").s16(1).s16(2).s16(1).u8(1).u8(1).s16(10).s16(20); }
 Bytes waypoint(int lines) { return Bytes{}.s16(0).s16(0).s16(10).s16(10).u8(1).u8(0).s16(7).u8(lines); }
-Bytes operator+(Bytes a, const Bytes& b) {
-  a.v.insert(a.v.end(), b.v.begin(), b.v.end());
-  return a;
-}
 
 }  // namespace
 
@@ -67,7 +47,7 @@ TEST(DecoderBounds, HugeCountInAShortMessageFailsAtOnceAndKeepsTheHeldState) {
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.what);
-    HostMessage msg(-1, c.payload.v);
+    HostMessage msg(-1, c.payload.data);
     try {
       c.decode(msg);
       ADD_FAILURE() << "decoded";
@@ -82,17 +62,17 @@ TEST(DecoderBounds, HugeCountInAShortMessageFailsAtOnceAndKeepsTheHeldState) {
 
 TEST(DecoderBounds, CountThatTheBytesLeftJustHoldIsRead) {
   TestHost host;
-  HostMessage bag(-36, Bytes{}.u8(3).zeros(3).v);  // three empty slots
+  HostMessage bag(-36, Bytes{}.u8(3).zeros(3).data);  // three empty slots
   HostGameMessages::onBag(bag);
   EXPECT_EQ(HostCharacter::me()->bag.size(), 3u);
 
-  HostMessage names(-91, Bytes{}.u8(2).str("").str("").v);
+  HostMessage names(-91, Bytes{}.u8(2).str("").str("").data);
   HostMapTravel::storeMapTransList(names);
   EXPECT_EQ(host.panel.mapNames.size(), 2u);
 
   Bytes m = mapHead().u8(1) + waypoint(2).str("Đi").str("");
   m.u8(1).s16(3).s16(4).s16(5).str("").u8(0).u8(0);  // one npc, no monster, no ground item
-  HostMessage info(-24, m.v);
+  HostMessage info(-24, m.data);
   HostGameMessages::onMapInfo(info);
   EXPECT_EQ(HostTileMap::mapID, 5);
   ASSERT_EQ(HostTileMap::waypoints.size(), 1u);

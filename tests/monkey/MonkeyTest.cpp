@@ -42,6 +42,7 @@
 #include "screens/ServerScr.h"
 #include "screens/TransportScr.h"
 #include "tests/e2e/ServerPlaySupport.h"
+#include "tests/support/Bytes.h"
 #include "tests/support/ContentNames.h"
 #include "tests/support/FaultProxy.h"
 
@@ -105,19 +106,6 @@ const std::vector<std::string>& texts() {
   };
   return t;
 }
-
-// Big-endian payload builder for the injected messages.
-struct Bytes {
-  std::vector<uint8_t> v;
-  Bytes& u8(int x) { return v.push_back(static_cast<uint8_t>(x)), *this; }
-  Bytes& s16(int x) { return u8(x >> 8).u8(x); }
-  Bytes& s32(int32_t x) { return s16(x >> 16).s16(x); }
-  Bytes& str(const std::string& s) {
-    s16(static_cast<int>(s.size()));
-    v.insert(v.end(), s.begin(), s.end());
-    return *this;
-  }
-};
 
 class Monkey {
  public:
@@ -280,9 +268,9 @@ class Monkey {
         b.u8(200).u8(1).u8(2);  // counts far beyond the bytes
         break;
     }
-    if (chance(25) && b.v.size() > 2) b.v.resize(static_cast<size_t>(pick(static_cast<int>(b.v.size()))));
+    if (chance(25) && b.data.size() > 2) b.data.resize(static_cast<size_t>(pick(static_cast<int>(b.data.size()))));
     std::string error;
-    if (app_.inject(cmd, b.v, error)) ++injected;
+    if (app_.inject(cmd, b.data, error)) ++injected;
   }
 
   void note() {
