@@ -3,10 +3,9 @@
 
 #include <climits>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <unordered_map>
-
-#include <nlohmann/json.hpp>
 
 #include "host/text/HostText.h"
 #include "host/util/HostLog.h"
@@ -41,6 +40,8 @@ std::optional<int> intField(const nlohmann::json& e, const char* key, int fallba
   return std::nullopt;
 }
 
+uint64_t templatesStamp = 0;  // bumped by every change of the tables
+
 }  // namespace
 
 std::optional<HostItemOption> HostItemOption::make(int id, int param) {
@@ -69,12 +70,20 @@ const HostItemOptionTemplate* HostItemTemplates::option(int id) {
   return it == options().end() ? nullptr : &it->second;
 }
 
-void HostItemTemplates::add(HostItemTemplate t) { items()[t.id] = std::move(t); }
-void HostItemTemplates::addOption(HostItemOptionTemplate t) { options()[t.id] = std::move(t); }
+void HostItemTemplates::add(HostItemTemplate t) {
+  items()[t.id] = std::move(t);
+  ++templatesStamp;
+}
+void HostItemTemplates::addOption(HostItemOptionTemplate t) {
+  options()[t.id] = std::move(t);
+  ++templatesStamp;
+}
 void HostItemTemplates::clear() {
   items().clear();
   options().clear();
+  ++templatesStamp;
 }
+uint64_t HostItemTemplates::stamp() { return templatesStamp; }
 int HostItemTemplates::count() { return static_cast<int>(items().size()); }
 
 bool HostItemTemplates::loadJson(std::string_view json) {
@@ -132,6 +141,7 @@ bool HostItemTemplates::loadJson(std::string_view json) {
   }
   items() = std::move(newItems);
   options() = std::move(newOptions);
+  ++templatesStamp;
   return true;
 }
 

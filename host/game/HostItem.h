@@ -140,4 +140,7 @@ class HostItemTemplates {
   static void addOption(HostItemOptionTemplate t);
   static void clear();
   static int count();
+  // Bumped whenever the tables change, so that a cached decision on templates (the hunter's pick
+  // list) knows to look again.
+  static uint64_t stamp();
 };

@@ -104,6 +104,32 @@ int HostMobHunter::groundBelow(int x, int y) {
   return y;
 }
 
+HostItemMap* HostMobHunter::nextPick() {
+  std::vector<HostItemMap>& items = HostGameScreen::itemsOnMap;
+  HostCharacter* me = HostCharacter::me();
+  int charId = me ? me->charId : -1;
+  HostHunterPickList& p = pickList_;
+  if (p.itemsStamp != HostGameScreen::itemsStamp || p.itemsSize != items.size() || p.itemsData != items.data() ||
+      p.templatesStamp != HostItemTemplates::stamp() || p.charId != charId || !(p.settings == settings)) {
+    p.indices.clear();
+    for (size_t i = 0; i < items.size(); ++i)
+      if (canPick(items[i])) p.indices.push_back(static_cast<uint32_t>(i));
+    p.next = 0;
+    p.itemsStamp = HostGameScreen::itemsStamp, p.itemsSize = items.size(), p.itemsData = items.data();
+    p.templatesStamp = HostItemTemplates::stamp(), p.charId = charId;
+    if (!(p.settings == settings)) p.settings = settings;
+    ++p.builds;
+  }
+  // Nothing but the hunter's own attempts changes an item without a new list, and attempts only
+  // grow, so an item that fails now fails until the list is made again.
+  while (p.next < p.indices.size()) {
+    HostItemMap& item = items[p.indices[p.next]];
+    if (canPick(item)) return &item;
+    ++p.next;
+  }
+  return nullptr;
+}
+
 void HostMobHunter::update() {
   HostCharacter* me = HostCharacter::me();
   if (!me || me->isDead()) return;
@@ -120,12 +146,11 @@ void HostMobHunter::update() {
       return;
     }
   }
-  for (HostItemMap& item : HostGameScreen::itemsOnMap) {
-    if (!canPick(item)) continue;
-    bool near = std::abs(item.x - me->x) <= kPickReach && std::abs(item.y - me->y) <= kPickReach;
-    if (!near && !settings.isPickItemsDis) HostModTools::moveTo(item.x, item.y);
-    ++item.pickAttempts;
-    rq.pickItem(item.itemMapID);
+  if (HostItemMap* item = nextPick()) {
+    bool near = std::abs(item->x - me->x) <= kPickReach && std::abs(item->y - me->y) <= kPickReach;
+    if (!near && !settings.isPickItemsDis) HostModTools::moveTo(item->x, item->y);
+    ++item->pickAttempts;
+    rq.pickItem(item->itemMapID);
     waitUntilMs = now + kPickPauseMs;
     return;
   }

@@ -37,6 +37,8 @@ struct HostHunterSettings {
   std::vector<int8_t> typeItemBlock;
   int hpBuff = 0;  // % of max HP at or below which a bean is used
   int mpBuff = 0;  // % of max MP
+
+  bool operator==(const HostHunterSettings&) const = default;
 };
 
 // A skill the character can attack with, as the host game knows it.
@@ -54,6 +56,19 @@ struct HostHuntTarget {
   bool isPlayer = false;
   int id = -1;       // mob id or char id
   int x = 0, y = 0;  // map px
+};
+
+// What the hunter's pick list was made from, and the list: indices into HostGameScreen::itemsOnMap in list
+// order. Its buffer keeps its capacity, so a steady frame allocates nothing.
+struct HostHunterPickList {
+  uint64_t itemsStamp = ~uint64_t{0}, templatesStamp = 0;
+  size_t itemsSize = 0;
+  const void* itemsData = nullptr;
+  int charId = -1;
+  HostHunterSettings settings;
+  std::vector<uint32_t> indices;
+  size_t next = 0;  // indices before it are given up (too many attempts)
+  uint64_t builds = 0;
 };
 
 class HostMobHunter {
@@ -79,6 +94,12 @@ class HostMobHunter {
 
   static void cancelGoBack();  // ends a running return trip
 
+  // The ground item the hunter picks next: the first in the list that canPick lets through, or
+  // nullptr. The items that pass are listed once, again only when the ground items, the settings,
+  // the templates or the character change; a frame then only skips those given up since.
+  static HostItemMap* nextPick();
+  static uint64_t pickListBuilds() { return pickList_.builds; }  // how often the list was made
+
   static inline HostHunterSettings settings;
   static inline std::vector<HostSkillSlot> skills;  // the character's skills; set by the host game
   static inline std::vector<int> beanTemplateIds;   // item templates that are beans; host data
@@ -88,4 +109,7 @@ class HostMobHunter {
   // The attack request of the host game (target, skill template id); may be empty.
   static inline std::function<void(const HostHuntTarget&, int skillTemplateId)> attack;
   static constexpr const char* kGoBackTask = "goBack";  // HostTaskRunner name of the return trip
+
+ private:
+  static inline HostHunterPickList pickList_;  // set by nextPick
 };

@@ -228,6 +228,73 @@ TEST_F(HunterTest, NoHuntingWhileACaptchaIsShownAndHuntingAgainAfter) {
   EXPECT_EQ(attacks, 1);
 }
 
+// A map strewn with items the hunter may not pick: the list of those it may is made once, not every
+// frame, and is made again as soon as the settings, the items or the templates say otherwise.
+TEST_F(HunterTest, TheGroundItemsAreSortedOnceAndAgainOnlyWhenSomethingChanged) {
+  auto pickedId = [&] {
+    const auto& p = host.connection.sent.back().payload;
+    return p.size() == 2 ? static_cast<int16_t>(p[0] << 8 | p[1]) : -1;
+  };
+  std::vector<HostItemMap> items;
+  for (int i = 0; i < 400; ++i) items.push_back({100 + i, 225, 10 * i, 200, -1, 0});
+  HostGameScreen::itemsOnMap = items;
+  ++HostGameScreen::itemsStamp;
+  uint64_t builds = HostMobHunter::pickListBuilds();
+  for (int i = 0; i < 50; ++i) {
+    host.frame();
+    host.clock.advance(HostMobHunter::kPickPauseMs);
+  }
+  EXPECT_EQ(host.countSent(HostCmd::PICK_ITEM), 0);
+  EXPECT_EQ(HostMobHunter::pickListBuilds(), builds + 1) << "a steady map is listed once";
+
+  PickMob::IdItemBlocks.clear();  // the menus change the settings in place
+  host.frame();
+  ASSERT_EQ(host.countSent(HostCmd::PICK_ITEM), 1);
+  EXPECT_EQ(pickedId(), 100) << "the first of the list, as ever";
+
+  // Attempts past the limit give an item up and the next one in the list follows, with no new list.
+  builds = HostMobHunter::pickListBuilds();
+  for (int i = 0; i < PickMob::TimesAutoPickItemMax + 1; ++i) {
+    host.clock.advance(HostMobHunter::kPickPauseMs);
+    host.frame();
+  }
+  EXPECT_EQ(pickedId(), 101);
+  EXPECT_EQ(HostMobHunter::pickListBuilds(), builds);
+
+  // An item changed in place (a new drop on the same id) is seen through the stamp.
+  HostGameScreen::itemsOnMap[1].templateId = 355;
+  ++HostGameScreen::itemsStamp;
+  PickMob::IdItemBlocks = {355};
+  host.clock.advance(HostMobHunter::kPickPauseMs);
+  host.frame();
+  EXPECT_EQ(pickedId(), 102);
+
+  // New templates: an unknown type becomes a blocked one.
+  HostGameScreen::itemsOnMap[2].templateId = 999;
+  ++HostGameScreen::itemsStamp;
+  PickMob::TypeItemBlock = {4};
+  host.clock.advance(HostMobHunter::kPickPauseMs);
+  host.frame();
+  EXPECT_EQ(pickedId(), 102);
+  HostItemTemplates::add({999, "Lá", 0, "", 4});
+  host.clock.advance(HostMobHunter::kPickPauseMs);
+  host.frame();
+  EXPECT_EQ(pickedId(), 103);
+
+  // Another character: the ownership filter reads its id.
+  PickMob::IsPickItemsAll = false;
+  HostGameScreen::itemsOnMap[3].ownerId = 50;
+  for (size_t i = 4; i < HostGameScreen::itemsOnMap.size(); ++i) HostGameScreen::itemsOnMap[i].ownerId = 77;
+  ++HostGameScreen::itemsStamp;
+  host.clock.advance(HostMobHunter::kPickPauseMs);
+  host.frame();
+  EXPECT_EQ(pickedId(), 103);
+  HostCharacter::me()->charId = 77;
+  host.clock.advance(HostMobHunter::kPickPauseMs);
+  host.frame();
+  EXPECT_EQ(pickedId(), 104);
+}
+
 // [SECTION] Go-back command and the return trip
 
 // A world in which the home of race 1 (map 22) leads over map 2 to map 3, where the character hunts.
