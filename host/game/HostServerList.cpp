@@ -1,6 +1,7 @@
 // The server list: parsing the list string, the saved choice, and selecting a server.
 #include "host/game/HostServerList.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 
@@ -74,17 +75,41 @@ void HostServerList::apply(const HostServerListData& data) {
   if (!hasSelection()) selectedIndex = 0;
 }
 
+std::string HostServerList::format(const HostServerListData& data) {
+  std::string out;
+  for (const HostServerEntry& e : data.servers)
+    out += e.name + ":" + e.address + ":" + std::to_string(e.port) + ":" + std::to_string(e.language) + ",";
+  return out + std::to_string(data.textLanguage) + "," + std::to_string(data.defaultServer);
+}
+
+HostServerListData HostServerList::merge(HostServerListData saved, const HostServerListData& builtIn) {
+  const size_t savedCount = saved.servers.size();
+  for (const HostServerEntry& b : builtIn.servers) {
+    auto same = [&b](const HostServerEntry& e) {
+      return e.name == b.name || (e.address == b.address && e.port == b.port);
+    };
+    if (std::none_of(saved.servers.begin(), saved.servers.end(), same)) saved.servers.push_back(b);
+  }
+  if (saved.servers.size() > savedCount)
+    HostLog::info("server list: " + std::to_string(saved.servers.size() - savedCount) +
+                  " built-in server(s) added to the saved list");
+  return saved;
+}
+
 void HostServerList::start() {
   std::string list = builtInList;
-  if (auto saved = HostRecordStore::get(kListKey)) {
-    list = *saved;
-  }
   HostServerListData data = parse(list);
-  if (data.servers.empty() && list != builtInList) {
-    // A saved list that holds no server is of no use; fall back on the built-in one.
-    HostLog::warn("saved server list holds no server; using the built-in list");
-    list = builtInList;
-    data = parse(list);
+  if (auto saved = HostRecordStore::get(kListKey); saved && *saved != builtInList) {
+    HostServerListData old = parse(*saved);
+    if (old.servers.empty()) {
+      // A garbled saved list is of no use; the built-in one takes its place.
+      HostLog::error("saved server list holds no server; using the built-in list");
+    } else {
+      // The player's list of an older run, which may lack servers the build has added since.
+      const size_t savedCount = old.servers.size();
+      data = merge(std::move(old), data);
+      list = data.servers.size() == savedCount ? *saved : format(data);
+    }
   }
   HostRecordStore::put(kListKey, list);
   apply(data);
@@ -106,6 +131,7 @@ void HostServerList::selectServer() {
   size_t i = static_cast<size_t>(selectedIndex);
   HostCanvas::showWaitDialog(HostTexts::get(HostTextId::CONNECTING));
   HostRecordStore::put(kSelectKey, std::to_string(selectedIndex));
-  if (!HostHooks::table().currentLanguage || HostHooks::table().currentLanguage() != languages[i]) loadTexts(languages[i]);
+  if (!HostHooks::table().currentLanguage || HostHooks::table().currentLanguage() != languages[i])
+    loadTexts(languages[i]);
   if (onSelectServer) onSelectServer();
 }

@@ -42,8 +42,16 @@ class HostServerList {
   // text language or default server index is logged and taken as 0.
   static HostServerListData parse(std::string_view list);
 
-  // Start-up: reads the saved list (or the built-in one, then saves it), takes the saved choice (or
-  // the list's default server) and loads the texts in the list's language.
+  // The list string of data, as parse reads it back.
+  static std::string format(const HostServerListData& data);
+  // saved with every server of builtIn that it lacks appended, in builtIn's order. A server is there
+  // when one of saved has its name, or its address and port. The saved entries keep their places, so
+  // a saved choice still names the same server.
+  static HostServerListData merge(HostServerListData saved, const HostServerListData& builtIn);
+
+  // Start-up: reads the saved list merged with the built-in one (or the built-in one alone when none
+  // is saved or the saved one holds no server), saves it, takes the saved choice (or the list's
+  // default server) and loads the texts in the list's language.
   static void start();
   // Makes data the current list; the selection becomes its default server.
   static void apply(const HostServerListData& data);

@@ -1,7 +1,10 @@
 // The build's server settings, the server list format and the saved choice, the record store, and
 // scene tab switching.
 #include <gtest/gtest.h>
+#include <spdlog/sinks/ringbuffer_sink.h>
+#include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 
@@ -103,11 +106,93 @@ TEST(Management, StartSavesTheBuiltInListAndLoadsTheTexts) {
   EXPECT_TRUE(HostCanvas::resourcesLoaded);
   EXPECT_EQ(HostRecordStore::get(HostServerList::kListKey), HostServerList::builtInList);
 
-  // A saved list wins over a changed built-in one on the next start.
+  // A saved list keeps its servers and their order when the built-in one changes; the build's new
+  // server joins them.
   HostServerList::builtInList = "C:c:3000:0,0,0";
   HostRecordStore::useDirectory(records.dir);
   HostServerList::start();
-  EXPECT_EQ(HostServerList::names.size(), 2u);
+  EXPECT_EQ(HostServerList::names, (std::vector<std::string>{"A", "B", "C"}));
+}
+
+// A player who ran an older build saved a list with one server; the build has two since. Both must be
+// offered, the player's entries and choice kept, nothing twice; a garbled list gives the built-in one.
+TEST(Management, AnOlderSavedListGainsTheBuiltInServersItLacks) {
+  TestHost host;
+  ScratchRecords records;
+  TextHooks hooks;
+  const std::string builtIn = "Torvane:127.0.0.1:14445:0,Torvane 2:127.0.0.1:14447:0,0,0";
+  struct Case {
+    const char* what;
+    const char* saved;  // nullptr: none saved
+    const char* choice;
+    std::vector<std::string> names;
+    std::vector<int> ports;
+    int selected;
+    bool loggedError;
+  } cases[] = {
+      {"none saved", nullptr, nullptr, {"Torvane", "Torvane 2"}, {14445, 14447}, 0, false},
+      {"the older build's list",
+       "Torvane:127.0.0.1:14445:0,0,0",
+       "0",
+       {"Torvane", "Torvane 2"},
+       {14445, 14447},
+       0,
+       false},
+      {"the player's own server first, chosen",
+       "Nhà:10.1.1.1:9000:0,Torvane:127.0.0.1:14445:0,0,0",
+       "0",
+       {"Nhà", "Torvane", "Torvane 2"},
+       {9000, 14445, 14447},
+       0,
+       false},
+      {"a renamed built-in entry is not added again",
+       "Của tôi:127.0.0.1:14447:0,0,0",
+       "0",
+       {"Của tôi", "Torvane"},
+       {14447, 14445},
+       0,
+       false},
+      {"same name on another port stays the player's",
+       "Torvane 2:127.0.0.1:15000:0,0,0",
+       "0",
+       {"Torvane 2", "Torvane"},
+       {15000, 14445},
+       0,
+       false},
+      {"already whole",
+       "Torvane:127.0.0.1:14445:0,Torvane 2:127.0.0.1:14447:0,0,1",
+       "1",
+       {"Torvane", "Torvane 2"},
+       {14445, 14447},
+       1,
+       false},
+      {"garbled", "}{ ::: không phải danh sách", "3", {"Torvane", "Torvane 2"}, {14445, 14447}, 0, true},
+      {"empty", "", nullptr, {"Torvane", "Torvane 2"}, {14445, 14447}, 0, true},
+  };
+  for (const Case& c : cases) {
+    HostRecordStore::remove(HostServerList::kListKey);
+    HostRecordStore::remove(HostServerList::kSelectKey);
+    if (c.saved) HostRecordStore::put(HostServerList::kListKey, c.saved);
+    if (c.choice) HostRecordStore::put(HostServerList::kSelectKey, c.choice);
+    HostServerList::builtInList = builtIn;
+    auto sink = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(64);
+    spdlog::default_logger()->sinks().push_back(sink);
+    HostServerList::start();
+    auto& sinks = spdlog::default_logger()->sinks();
+    sinks.erase(std::find(sinks.begin(), sinks.end(), sink));
+
+    EXPECT_EQ(HostServerList::names, c.names) << c.what;
+    EXPECT_EQ(HostServerList::ports, c.ports) << c.what;
+    EXPECT_EQ(HostServerList::selectedIndex, c.selected) << c.what;
+    bool error = false;
+    for (const std::string& line : sink->last_formatted()) error |= line.find("[error]") != std::string::npos;
+    EXPECT_EQ(error, c.loggedError) << c.what;
+    // What was saved is what the next start reads, and it adds nothing more.
+    HostServerListData saved = HostServerList::parse(*HostRecordStore::get(HostServerList::kListKey));
+    EXPECT_EQ(saved.servers.size(), c.names.size()) << c.what;
+    HostServerList::start();
+    EXPECT_EQ(HostServerList::names, c.names) << c.what;
+  }
 }
 
 TEST(Management, SelectingSavesTheChoiceAndReloadsTextsOnlyForAnotherLanguage) {
