@@ -18,19 +18,25 @@ void PickMob::Update() {
 
 void PickMob::GoBack() { HostTaskRunner::start(HostMobHunter::kGoBackTask, GoBackTrip()); }
 
+namespace {
+// The server wants the player to answer a captcha: like the hunter and the journey, the trip holds
+// after its wait until the captcha is gone (and the server refuses its pick-ups meanwhile).
+bool captchaShown() { return HostGameScreen::captchaMob; }
+}  // namespace
+
 // Every step runs inside the runner's pump, on the game thread; between steps the trip only waits.
 HostTaskRunner::Task PickMob::GoBackTrip() {
   using R = HostTaskRunner;
-  co_await R::sleep(GOBACK_START_WAIT);
+  co_await R::sleep(GOBACK_START_WAIT, captchaShown);
 
   HostCharacter* me = HostCharacter::me();
   const HostMagicTree& tree = HostGameScreen::magicTree;
   if (me && !tree.isUpdating && tree.beans >= 1 && HostTileMap::mapID == HOME_MAP_BASE + me->race) {
     HostRequests::instance().magicTree(1);
-    co_await R::sleep(TREE_WAIT);
+    co_await R::sleep(TREE_WAIT, captchaShown);
     HostCanvas::pressKey(HostKey::CODE_FIRE);
     HostCanvas::releaseKey(HostKey::CODE_FIRE);
-    co_await R::sleep(TREE_CONFIRM_WAIT);
+    co_await R::sleep(TREE_CONFIRM_WAIT, captchaShown);
   }
 
   // The list may change during the waits: its size is read again at every step, and the item copied.
@@ -38,14 +44,14 @@ HostTaskRunner::Task PickMob::GoBackTrip() {
     HostItemMap item = HostGameScreen::itemsOnMap[i];
     HostCharacter::placeMeAt(item.x);
     HostRequests::instance().charMove();
-    co_await R::sleep(PICK_MOVE_WAIT);
+    co_await R::sleep(PICK_MOVE_WAIT, captchaShown);
     HostRequests::instance().pickItem(item.itemMapID);
-    co_await R::sleep(PICK_WAIT);
+    co_await R::sleep(PICK_WAIT, captchaShown);
   }
 
   HostMapTravel::startRunToMap(mapGoback);
   while (HostTileMap::mapID != mapGoback) {
-    co_await R::sleep(MAP_CHECK_WAIT);
+    co_await R::sleep(MAP_CHECK_WAIT, captchaShown);
     // The journey ended elsewhere: it gave up (a lost connection, refused exits) or a refusal ended it,
     // and either has shown why. The trip ends with it instead of waiting for a map that will not come.
     if (HostTileMap::mapID != mapGoback && !HostMapTravel::flags.isXmapRunning) {
@@ -55,7 +61,7 @@ HostTaskRunner::Task PickMob::GoBackTrip() {
     }
   }
   for (int asked = 0; HostTileMap::zoneID != zoneGoback; ++asked) {
-    co_await R::sleep(ZONE_RETRY_WAIT);
+    co_await R::sleep(ZONE_RETRY_WAIT, captchaShown);
     // The answer to the last request may have come during the wait: ask only while still elsewhere.
     if (HostTileMap::zoneID == zoneGoback) break;
     if (asked >= ZONE_TRIES) {
@@ -66,7 +72,7 @@ HostTaskRunner::Task PickMob::GoBackTrip() {
     }
     HostRequests::instance().requestChangeZone(zoneGoback, -1);
   }
-  co_await R::sleep(PLACE_WAIT);
+  co_await R::sleep(PLACE_WAIT, captchaShown);
   HostModTools::moveTo(xGoback, yGoback);
   HostGameScreen::resumeAutoPlay();
 }

@@ -50,6 +50,7 @@ inline constexpr const char* TARGET_TOO_FAR = "Mục tiêu ở quá xa";
 inline constexpr const char* LEVEL_UP = "Bạn đã lên cấp ";  // + the new level
 inline constexpr const char* CONTROL_REFUSED = "Lệnh điều khiển không được phép";
 inline constexpr const char* CAPTCHA_WRONG = "Mã xác nhận không đúng, hãy nhập mã mới";
+inline constexpr const char* CAPTCHA_FIRST = "Hãy nhập mã xác nhận trước";
 inline constexpr const char* NOT_IN_CLAN = "Bạn chưa vào bang";
 inline constexpr const char* CLAN_NO_MESSAGE = "Tin nhắn bang không còn nữa";
 inline constexpr const char* CLAN_NOT_LEADER = "Chỉ bang chủ mới duyệt được xin vào";

@@ -224,6 +224,12 @@ ServerReply ServerWorld::request(ServerCharacter& c, int8_t cmd, HostReader& r) 
                                           HostCmd::ATTACK,      HostCmd::INVITE_SEND};
   if (c.hp <= 0 && std::find(std::begin(kNeedAlive), std::end(kNeedAlive), cmd) != std::end(kNeedAlive))
     return refuse(c, "request " + std::to_string(cmd) + " while dead", ServerTexts::DEAD);
+  // A captcha asks whether a person plays: until it is answered, nothing that hunts goes through, so
+  // a bot cannot hunt on past it.
+  static constexpr int8_t kHeldByCaptcha[] = {HostCmd::ATTACK, HostCmd::PICK_ITEM};
+  if (captchas_.contains(c.charId) &&
+      std::find(std::begin(kHeldByCaptcha), std::end(kHeldByCaptcha), cmd) != std::end(kHeldByCaptcha))
+    return refuse(c, "request " + std::to_string(cmd) + " while a captcha is open", ServerTexts::CAPTCHA_FIRST);
   switch (cmd) {
     case HostCmd::MAGIC_TREE:
       return magicTree(c, r);

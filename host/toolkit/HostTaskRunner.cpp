@@ -18,6 +18,7 @@ void HostTaskRunner::Task::promise_type::unhandled_exception() {
 
 void HostTaskRunner::Sleep::await_suspend(Task::Handle h) const noexcept {
   h.promise().wakeAtMs = HostClock::nowMillis() + ms;
+  h.promise().holdWhile = holdWhile;
 }
 
 void HostTaskRunner::start(const std::string& name, Task task) {
@@ -71,7 +72,9 @@ void HostTaskRunner::pump() {
   static std::vector<Task::Handle> due;
   due.clear();
   for (const Entry& e : tasks_)
-    if (!e.cancelled && e.handle.promise().wakeAtMs <= now) due.push_back(e.handle);
+    if (!e.cancelled && e.handle.promise().wakeAtMs <= now &&
+        !(e.handle.promise().holdWhile && e.handle.promise().holdWhile()))
+      due.push_back(e.handle);
   for (Task::Handle h : due) {
     for (size_t i = 0; i < tasks_.size(); ++i) {
       if (tasks_[i].handle == h && !tasks_[i].cancelled) {

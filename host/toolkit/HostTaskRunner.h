@@ -15,7 +15,8 @@ class HostTaskRunner {
   class Task {
    public:
     struct promise_type {
-      int64_t wakeAtMs = 0;  // HostClock time at which the task continues
+      int64_t wakeAtMs = 0;           // HostClock time at which the task continues
+      bool (*holdWhile)() = nullptr;  // past wakeAtMs, the task waits on while this says so
       Task get_return_object() { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }
       std::suspend_always initial_suspend() noexcept { return {}; }
       std::suspend_always final_suspend() noexcept { return {}; }
@@ -41,14 +42,16 @@ class HostTaskRunner {
     Handle h_;
   };
 
-  // co_await sleep(ms): the task continues in the first pump at least ms later.
+  // co_await sleep(ms): the task continues in the first pump at least ms later. With holdWhile, in the
+  // first such pump in which holdWhile() is false (a pause that something else asks for).
   struct Sleep {
     int64_t ms;
+    bool (*holdWhile)() = nullptr;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Task::Handle h) const noexcept;
     void await_resume() const noexcept {}
   };
-  static Sleep sleep(int64_t ms) { return Sleep{ms}; }
+  static Sleep sleep(int64_t ms, bool (*holdWhile)() = nullptr) { return Sleep{ms, holdWhile}; }
 
   // Starts a task under a name, replacing (ending) a running task of the same name. Its first step
   // runs at once, on the caller's (game) thread.
@@ -77,6 +80,6 @@ class HostTaskRunner {
     }
   };
   static void resume(size_t index);
-  static inline TaskList tasks_;  // running tasks in start order
-  static inline Task::Handle current_{};    // the task being resumed
+  static inline TaskList tasks_;          // running tasks in start order
+  static inline Task::Handle current_{};  // the task being resumed
 };

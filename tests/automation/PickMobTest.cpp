@@ -410,6 +410,35 @@ TEST_F(GoBackTest, FromDeathToTheRecordedMapZoneAndSpot) {
   EXPECT_EQ(toolkitFrames, 200);
 }
 
+// The return trip went on picking and travelling under a captcha, which the hunter and the journey
+// wait for: it holds after its wait until the captcha is gone, then goes on where it was.
+TEST_F(GoBackTest, ACaptchaHoldsTheTripUntilItIsGoneAndTheTripThenGoesOn) {
+  PickMob::IsAutoPickItems = false;
+  HostGameScreen::magicTree = {false, 3};
+  HostGameScreen::itemsOnMap = {{11, 2, 100, 240, -1, 0}, {12, 2, 400, 240, -1, 0}};
+  dieAndGoBack();
+  runFor(7000);  // the tree is harvested, the first item is walked to
+  ASSERT_EQ(log.back(), std::make_pair(int64_t{6500}, HostCmd::CHAR_MOVE));
+  HostGameScreen::captchaMob = true;
+  const size_t before = log.size();
+  runFor(23'000);
+  EXPECT_EQ(log.size(), before) << "nothing is sent while the captcha is shown";
+  EXPECT_EQ(HostTileMap::mapID, 22);
+  EXPECT_TRUE(HostTaskRunner::isRunning(HostMobHunter::kGoBackTask));
+
+  HostGameScreen::captchaMob = false;
+  runFor(20'000);
+  ASSERT_GT(log.size(), before);
+  EXPECT_EQ(log[before].second, HostCmd::PICK_ITEM) << "the step it held before";
+  EXPECT_GE(log[before].first, 30'000);
+  EXPECT_EQ(host.connection.sent[before].payload, (std::vector<uint8_t>{0, 11}));
+  EXPECT_EQ(HostTileMap::mapID, 3);
+  EXPECT_EQ(HostTileMap::zoneID, 2);
+  EXPECT_EQ(HostCharacter::me()->x, 300);
+  EXPECT_TRUE(HostGameScreen::isAutoPlay);
+  EXPECT_FALSE(HostTaskRunner::isRunning(HostMobHunter::kGoBackTask));
+}
+
 // A return trip whose journey never arrives (the connection is down, or every exit is refused) used
 // to wait for the map forever; a zone that stays full was asked for forever.
 TEST_F(GoBackTest, ATripWhoseJourneyGivesUpEndsWithTheJourneysReason) {

@@ -11,6 +11,7 @@
 #include "host/game/HostGameScreen.h"
 #include "host/game/HostItem.h"
 #include "host/game/HostTileMap.h"
+#include "host/net/HostRequests.h"
 #include "host/toolkit/HostMobHunter.h"
 
 using namespace E2E;
@@ -209,6 +210,20 @@ TEST_F(Hunt, ACaptchaAnsweredWrongThenRightHoldsTheHunterMeanwhile) {
   EXPECT_EQ(attacks().size(), attacksAt);
   EXPECT_EQ(messages("send", -20).size(), picksAt);
 
+  // A bot that hunts on past the captcha gets nowhere: the server refuses its attack and its pick-up.
+  ASSERT_FALSE(HostGameScreen::monsters.empty());
+  ASSERT_FALSE(HostMobHunter::skills.empty());
+  const HostMonster& mob = HostGameScreen::monsters.front();
+  const size_t hurtAt = messages("recv", -63).size();
+  HostMobHunter::attack({false, mob.mobId, mob.x, mob.y}, HostMobHunter::skills.front().templateId);
+  HostRequests::instance().pickItem(1);
+  ASSERT_TRUE(
+      framesUntil([&] { return messages("send", -20).size() > picksAt && textIn("Hãy nhập mã xác nhận trước"); }, 300))
+      << "no refusal came";
+  ASSERT_EQ(play("frames 30\n"), "");
+  EXPECT_EQ(messages("recv", -63).size(), hurtAt) << "no monster was hurt";
+  const size_t sentPicks = messages("send", -20).size();
+
   // A slip mended with Backspace, then the answer of the new picture: solved, the creature leaves.
   const std::string answer = answerFor(HostGameScreen::captchaImage);
   ASSERT_EQ(play(typed(answer.substr(0, 2)) + "key 9\nkey Backspace\nframes 1\n"), "");
@@ -217,8 +232,11 @@ TEST_F(Hunt, ACaptchaAnsweredWrongThenRightHoldsTheHunterMeanwhile) {
   ASSERT_TRUE(framesUntil([] { return !HostGameScreen::captchaMob; }, 300)) << "the captcha did not end";
   ASSERT_EQ(messages("send", -77).size(), 2u);
   EXPECT_FALSE(HostGameScreen::captchaMob);
-  EXPECT_EQ(attacks().size(), attacksAt);
+  const size_t botAttacks = attacksAt + 1;
+  EXPECT_EQ(attacks().size(), botAttacks);
   ASSERT_TRUE(
-      framesUntil([&] { return attacks().size() > attacksAt || messages("send", -20).size() > picksAt; }, 60 * 30))
+      framesUntil([&] { return attacks().size() > botAttacks || messages("send", -20).size() > sentPicks; }, 60 * 30))
       << "the hunt goes on";
+  ASSERT_TRUE(framesUntil([&] { return messages("recv", -63).size() > hurtAt; }, 60 * 30))
+      << "and the server takes its blows again";
 }

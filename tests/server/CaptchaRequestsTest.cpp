@@ -162,6 +162,31 @@ TEST_F(Captcha, HostileAnswerIsRefusedAndLeavesTheCaptchaAsItWas) {
   EXPECT_EQ(s->step, 2);
 }
 
+// A bot that never answers must not hunt on: attacks and pick-ups wait for the right answer, a
+// wrong one holds them still, and the rest of play (moving, the boards) goes on.
+TEST_F(Captcha, AttacksAndPickUpsAreRefusedUntilTheCaptchaIsAnswered) {
+  // The demo character stands 40 px from the village's first item; its map has no monsters.
+  auto pick = [&] { return ask(HostCmd::PICK_ITEM, [](HostWriter& w) { w.writeShort(1); }); };
+  auto attack = [&](int kind) {
+    return ask(HostCmd::ATTACK, [kind](HostWriter& w) { w.writeByte(0), w.writeByte(kind), w.writeInt(0); });
+  };
+  const int held = bagCount(8);
+  std::string picture = set();
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "open" : "after a wrong answer");
+    EXPECT_EQ(infoOf(pick()), ServerTexts::CAPTCHA_FIRST);
+    EXPECT_EQ(infoOf(attack(0)), ServerTexts::CAPTCHA_FIRST);
+    EXPECT_EQ(infoOf(attack(1)), ServerTexts::CAPTCHA_FIRST);
+    EXPECT_EQ(bagCount(8), held);
+    EXPECT_TRUE(moveTo(490, 312).self.empty()) << "moving is not held";
+    if (round == 0) picture = captchaIn(answer(answerOf(picture) == "00000" ? "11111" : "00000"))->picture;
+  }
+  ASSERT_EQ(captchaIn(answer(answerOf(picture)))->step, 2);
+  EXPECT_EQ(infoOf(pick()), std::string(ServerTexts::PICKED) + "Bình Máu Nhỏ");
+  EXPECT_EQ(bagCount(8), held + 1);
+  EXPECT_EQ(infoOf(attack(0)), ServerTexts::TARGET_GONE) << "answered as any attack";
+}
+
 TEST_F(Captcha, OpenCaptchaIsAskedAgainAfterALogoutAndAnEndedOneIsNot) {
   EXPECT_FALSE(captchaIn(entry)) << "no captcha on a first entry";
   const std::string picture = set();

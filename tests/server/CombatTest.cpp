@@ -666,8 +666,16 @@ class KillCaptcha : public Combat {
 TEST_F(KillCaptcha, EverySoManyKillsSetACaptchaButNotWhileOneIsOpen) {
   EXPECT_FALSE(killSetsCaptcha());
   EXPECT_TRUE(killSetsCaptcha()) << "the second kill";
-  EXPECT_FALSE(killSetsCaptcha()) << "one is open: kills do not stack another";
-  EXPECT_FALSE(killSetsCaptcha());
+  // One is open: the hunt waits for the answer, so no kill can stack another.
+  clock.ms += 6000;
+  world.step();
+  for (int i = 0; i < 3; ++i) {
+    ServerReply held = attack(0, kWolf);
+    EXPECT_EQ(infoOf(held), ServerTexts::CAPTCHA_FIRST);
+    EXPECT_FALSE(find(held, HostCmd::MONSTER_HURT));
+    EXPECT_FALSE(find(held, HostCmd::CAPTCHA));
+    clock.ms += 500;
+  }
   ServerReply solved = ask(HostCmd::CAPTCHA_ANSWER, [](HostWriter& w) { w.writeUTF("12345"); });
   ASSERT_TRUE(find(solved, HostCmd::CAPTCHA));
   EXPECT_FALSE(killSetsCaptcha()) << "the count starts again after the captcha";
