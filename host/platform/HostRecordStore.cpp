@@ -28,6 +28,7 @@ namespace fs = std::filesystem;
 struct Store {
   bool loaded = false;
   bool damaged = false;  // the file on disk is unreadable and could not be moved aside yet
+  bool current = false;  // the file on disk holds exactly values, in the current format
   std::string damage;    // why the last read found the file damaged
   fs::path overrideDir;
   std::map<std::string, std::string, std::less<>> values;
@@ -84,6 +85,7 @@ void load(Store& s) {
   s.loaded = true;
   s.values.clear();
   s.damaged = false;
+  s.current = false;
   s.damage.clear();
   fs::path path = HostRecordStore::filePath();
   std::error_code ec;
@@ -112,12 +114,16 @@ void load(Store& s) {
     keepAside(s, path);
     return;
   }
+  bool dropped = false;
   for (auto& [key, value] : doc.items()) {
-    if (value.is_string())
+    if (value.is_string()) {
       s.values[key] = value.get<std::string>();
-    else
+    } else {
       HostLog::warn("record store: entry " + key + " is not a text; ignored");
+      dropped = true;
+    }
   }
+  s.current = !dropped && file.rfind(HostRecordStore::kMagic, 0) == 0;
 }
 
 bool writeAll(int fd, std::string_view bytes) {
@@ -140,6 +146,7 @@ bool syncFolder(const fs::path& dir) {
 }
 
 bool save(Store& s) {
+  s.current = false;
   fs::path dir = HostRecordStore::directory();
   fs::path path = HostRecordStore::filePath();
   std::error_code ec;
@@ -180,6 +187,7 @@ bool save(Store& s) {
   // The new file is whole either way; only its survival of a power loss is in doubt.
   if (!syncFolder(dir)) HostLog::warn("record store: cannot flush the folder " + dir.string());
   step(HostRecordStore::kFolderSynced);
+  s.current = true;
   return true;
 }
 
@@ -200,6 +208,9 @@ std::optional<std::string> HostRecordStore::get(std::string_view key) {
 
 bool HostRecordStore::put(std::string_view key, std::string value) {
   Store& s = loaded();
+  // Every start puts the server list it read: a file that already says so is not written (and
+  // fsynced twice) again.
+  if (auto it = s.values.find(key); s.current && it != s.values.end() && it->second == value) return true;
   s.values[std::string(key)] = std::move(value);
   return save(s);
 }
@@ -228,5 +239,6 @@ void HostRecordStore::useDirectory(std::filesystem::path dir) {
   s.loaded = false;
   s.values.clear();
   s.damaged = false;
+  s.current = false;
   s.damage.clear();
 }

@@ -16,7 +16,8 @@ class HostRecordStore {
   static std::optional<std::string> get(std::string_view key);
   // Stores value under key and writes the file: a temp file of this process, written and fsynced,
   // renamed over the file, then the folder fsynced. False when the file could not be written
-  // (logged); the value is still held for this run.
+  // (logged); the value is still held for this run. A value equal to the one the file holds writes
+  // nothing.
   static bool put(std::string_view key, std::string value);
   static bool remove(std::string_view key);
 

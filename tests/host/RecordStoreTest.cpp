@@ -197,3 +197,40 @@ TEST_F(RecordStore, TempFileOfALiveWriterIsLeftAlone) {
   EXPECT_TRUE(fs::exists(theirs));
   EXPECT_FALSE(fs::exists(dead));
 }
+
+// Every start puts the server list it read; a put that changes nothing on disk writes nothing, and
+// one the file does not yet hold as it is written is saved.
+TEST_F(RecordStore, PutOfTheValueTheFileHoldsWritesNothing) {
+  struct Case {
+    const char* what;
+    std::string bytes;  // the file before the run; empty: none
+    bool written;
+  } cases[] = {
+      {"the file holds it", framed("{\n  \"svselect\": \"2\"\n}"), false},
+      {"the file holds another value", framed(R"({"svselect": "1"})"), true},
+      {"no file", "", true},
+      {"the earlier format holds it", R"({"svselect": "2"})", true},
+      {"a damaged file held it", framed(R"({"svselect": "2"})") + " ", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(file());
+    fs::remove(aside());
+    if (!c.bytes.empty()) write(file(), c.bytes);
+    HostRecordStore::useDirectory(dir);
+    int steps = 0;
+    HostRecordStore::onSaveStep = [&](int) { ++steps; };
+    ASSERT_TRUE(HostRecordStore::put("svselect", "2"));
+    EXPECT_EQ(steps > 0, c.written);
+    if (!c.written) {
+      EXPECT_EQ(read(file()), c.bytes);
+    }
+    // Once written, the same put again leaves the file alone.
+    steps = 0;
+    ASSERT_TRUE(HostRecordStore::put("svselect", "2"));
+    EXPECT_EQ(steps, 0);
+    HostRecordStore::onSaveStep = nullptr;
+    HostRecordStore::useDirectory(dir);
+    EXPECT_EQ(HostRecordStore::get("svselect"), "2");
+  }
+}
