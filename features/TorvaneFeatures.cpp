@@ -84,6 +84,7 @@ bool TorvaneFeatures::updatePointer() {
     return false;
   }
   if (view != VIEW_NONE) {
+    loadImages();
     // The dialog, menu or panel on top already had this frame's input; the view waits under it.
     if (HostCanvas::currentDialog || HostCanvas::menuShown || (HostCanvas::panel && HostCanvas::panel->isShown()))
       return true;
@@ -119,6 +120,7 @@ bool TorvaneFeatures::updatePointer() {
 // [SECTION] Views
 void TorvaneFeatures::openView(int v) {
   view = v;
+  loadImages();
   scrollY = 0;
   dragging = false;
   if (v == VIEW_BANGTIN)
@@ -254,26 +256,44 @@ int TorvaneFeatures::tabsOnScreen(int tabY0, int tabPitch, int n) {
 }
 
 // [SECTION] Images
+// The button shows on every game screen; a view's art is decoded when the view first opens, so a
+// start decodes only what its first screen shows. Both again after a change of the image loader,
+// whose cache held them. An image that fails stays nullptr and is not tried again.
 void TorvaneFeatures::loadImages() {
-  if (imagesLoaded) return;
-  // Set first: an image that fails is not tried again in every frame.
-  imagesLoaded = true;
-  imgMenuBtn = HostCanvas::loadImage("/mainimage/modmenu.png");
-  imgGridBg = HostCanvas::loadImage("/torvane/menu_bg.png");
-  imgGridClose = HostCanvas::loadImage("/torvane/close.png");
-  imgPlBg = HostCanvas::loadImage("/torvane/phucloi_bg.png");
-  imgPlTab0 = HostCanvas::loadImage("/phucloi/index0.png");
-  imgPlTab1 = HostCanvas::loadImage("/phucloi/index1.png");
-  imgPlRow = HostCanvas::loadImage("/phucloi/khungitem.png");
-  imgPlSlot = HostCanvas::loadImage("/phucloi/btnItem.png");
-  imgPlBtn0 = HostCanvas::loadImage("/torvane/btn_gold.png");
-  imgPlBtn1 = HostCanvas::loadImage("/torvane/btn_grey.png");
-  imgPlDone = HostCanvas::loadImage("/phucloi/danhan.png");
-  imgPlClose = HostCanvas::loadImage("/torvane/close.png");
-  imgBtBg = HostCanvas::loadImage("/torvane/bangtin_bg.png");
-  imgBtTab0 = HostCanvas::loadImage("/bangtin/index0.png");
-  imgBtTab1 = HostCanvas::loadImage("/bangtin/index1.png");
-  for (GridEntry& e : grid) e.img = HostCanvas::loadImage(e.icon);
+  const uint64_t generation = HostCanvas::imageGeneration();
+  if (buttonImagesFor != generation) {
+    buttonImagesFor = generation;
+    imgMenuBtn = HostCanvas::loadImage("/mainimage/modmenu.png");
+    // Every view and the item popup close with it.
+    imgGridClose = imgPlClose = HostCanvas::loadImage("/torvane/close.png");
+  }
+  if (view <= VIEW_NONE || view >= static_cast<int>(viewImagesFor.size())) return;
+  uint64_t& loadedFor = viewImagesFor[static_cast<size_t>(view)];
+  if (loadedFor == generation) return;
+  loadedFor = generation;
+  switch (view) {
+    case VIEW_GRID:
+      imgGridBg = HostCanvas::loadImage("/torvane/menu_bg.png");
+      for (GridEntry& e : grid) e.img = HostCanvas::loadImage(e.icon);
+      break;
+    case VIEW_PHUCLOI:
+      imgPlBg = HostCanvas::loadImage("/torvane/phucloi_bg.png");
+      imgPlTab0 = HostCanvas::loadImage("/phucloi/index0.png");
+      imgPlTab1 = HostCanvas::loadImage("/phucloi/index1.png");
+      imgPlRow = HostCanvas::loadImage("/phucloi/khungitem.png");
+      imgPlSlot = HostCanvas::loadImage("/phucloi/btnItem.png");
+      imgPlBtn0 = HostCanvas::loadImage("/torvane/btn_gold.png");
+      imgPlBtn1 = HostCanvas::loadImage("/torvane/btn_grey.png");
+      imgPlDone = HostCanvas::loadImage("/phucloi/danhan.png");
+      break;
+    case VIEW_BANGTIN:
+      imgBtBg = HostCanvas::loadImage("/torvane/bangtin_bg.png");
+      imgBtTab0 = HostCanvas::loadImage("/bangtin/index0.png");
+      imgBtTab1 = HostCanvas::loadImage("/bangtin/index1.png");
+      break;
+    default:
+      break;
+  }
 }
 
 // [SECTION] Scrolling

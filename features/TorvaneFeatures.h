@@ -57,7 +57,7 @@ class TorvaneFeatures final : public HostActionListener {
     std::string label;
     std::string icon;                // image path
     int action = 0;                  // a G_ value
-    const HostImage* img = nullptr;  // set by loadImages; owned by the host's image cache
+    const HostImage* img = nullptr;  // set by loadImages when the grid opens; owned by the host's image cache
   };
   struct BangTinEntry {
     int id = 0;  // as sent; not read by the client
@@ -205,7 +205,10 @@ class TorvaneFeatures final : public HostActionListener {
   static inline int& lastPy = listScroll.lastY;        // hover y (px) at the previous drag step
   static inline bool& dragging = listScroll.dragging;  // a drag-scroll is in progress
   static inline std::optional<std::vector<std::string>> newsLines;  // wrapped article; none = rebuild on paint
-  static inline bool imagesLoaded = false;                          // loadImages has run
+  // The image loader's generation that the button's image, and each view's art, were loaded for.
+  static inline uint64_t buttonImagesFor = ~uint64_t{0};
+  static inline std::array<uint64_t, VIEW_BANGTIN + 1> viewImagesFor = {~uint64_t{0}, ~uint64_t{0}, ~uint64_t{0},
+                                                                        ~uint64_t{0}};
   // Images, owned by the host's image cache; nullptr when missing.
   static inline const HostImage* imgMenuBtn = nullptr;
   static inline const HostImage* imgGridBg = nullptr;
@@ -278,6 +281,7 @@ class TorvaneFeatures final : public HostActionListener {
   static void paintClose(HostGraphics& g, const HostImage* img, int cx, int cy);
   // Tabs [0, n) of a column whose first tab's top is tabY0 that can still show on the screen.
   static int tabsOnScreen(int tabY0, int tabPitch, int n);
+  // The button's image, and the open view's art (decoded when the view first shows).
   static void loadImages();
   static void updateScroll(int x, int y, int w, int h, int contentH);
 

@@ -349,6 +349,35 @@ TEST_F(HubCore, UpdateScrollClampsAndStepsByKeyWheelAndDrag) {
   EXPECT_EQ(TF::scrollY, 130);
 }
 
+// A start decodes what its first screen shows: the button, not the windows' art, which a view
+// decodes when it first opens; after a change of image loader (whose cache held the old images)
+// the open view draws the new loader's.
+TEST_F(HubCore, ViewArtIsDecodedWhenTheViewOpensAndAgainForANewLoader) {
+  host.frame();
+  EXPECT_TRUE(host.images.wasRequested("/mainimage/modmenu.png"));
+  for (const char* art : {"/torvane/menu_bg.png", "/torvane/phucloi_bg.png", "/torvane/bangtin_bg.png"})
+    EXPECT_FALSE(host.images.wasRequested(art)) << art;
+  for (const auto& e : TF::grid) EXPECT_FALSE(host.images.wasRequested(e.icon)) << e.icon;
+
+  host.tap(Img::MENU_X + 1, Img::MENU_Y + 1);
+  ASSERT_EQ(TF::view, TF::VIEW_GRID);
+  const DrawCall* bg = host.backend.findImage("/torvane/menu_bg.png");
+  ASSERT_NE(bg, nullptr) << "the grid's art is drawn in the frame that opened it";
+  EXPECT_EQ(bg->w, 400);
+  EXPECT_FALSE(host.images.wasRequested("/torvane/phucloi_bg.png"));
+
+  TestImageLoader other;
+  other.set("/mainimage/modmenu.png", Img::MENU_S, Img::MENU_S);
+  other.set("/torvane/menu_bg.png", 300, 80);
+  HostCanvas::useImageLoader(&other);
+  host.frame();
+  bg = host.backend.findImage("/torvane/menu_bg.png");
+  ASSERT_NE(bg, nullptr);
+  EXPECT_EQ(bg->w, 300) << "the new loader's image, not the old cache's";
+  EXPECT_TRUE(other.wasRequested("/torvane/menu_bg.png"));
+  HostCanvas::useImageLoader(&host.images);
+}
+
 // No image registered unless the test does.
 class HubCoreMissingImages : public HubTest {};
 

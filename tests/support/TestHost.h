@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "host/draw/HostGraphics.h"
 #include "host/draw/RecordingBackend.h"
@@ -19,9 +20,10 @@
 
 // Serves the images a test registers; every other path is missing.
 class TestImageLoader final : public HostImageLoader {
-public:
+ public:
   void set(const std::string& path, int w, int h) { sizes_[path] = {w, h}; }
   bool load(std::string_view path, HostImage& out) override {
+    requested.emplace_back(path);
     auto it = sizes_.find(std::string(path));
     if (it == sizes_.end()) return false;
     out.width = it->second.first;
@@ -29,12 +31,19 @@ public:
     return true;
   }
 
-private:
+  bool wasRequested(std::string_view path) const {
+    for (const std::string& p : requested)
+      if (p == path) return true;
+    return false;
+  }
+  std::vector<std::string> requested;  // every path asked for, in order
+
+ private:
   std::map<std::string, std::pair<int, int>> sizes_;
 };
 
 class TestHost {
-public:
+ public:
   // A 640 x 360 desktop host on the game screen, with a player past the tutorial.
   TestHost();
   ~TestHost();
@@ -42,15 +51,17 @@ public:
   // Registers an image size; call before the first frame that loads it.
   void image(const std::string& path, int w, int h) { images.set(path, w, h); }
 
-  void frame();                       // one frame through HostCanvas::frame
-  void frames(int n) { for (int i = 0; i < n; ++i) frame(); }
-  void tap(int x, int y);             // press in one frame, release at the same place in the next
-  void press(int x, int y);           // press, then a frame
-  void moveTo(int x, int y);          // pointer move (hover, or drag while down), then a frame
-  void release(int x, int y);         // release, then a frame
-  void hover(int x, int y);           // hover without a frame
-  void key(int code);                 // key press and release, then a frame
-  void wheel(int steps);              // wheel, then a frame
+  void frame();  // one frame through HostCanvas::frame
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) frame();
+  }
+  void tap(int x, int y);      // press in one frame, release at the same place in the next
+  void press(int x, int y);    // press, then a frame
+  void moveTo(int x, int y);   // pointer move (hover, or drag while down), then a frame
+  void release(int x, int y);  // release, then a frame
+  void hover(int x, int y);    // hover without a frame
+  void key(int code);          // key press and release, then a frame
+  void wheel(int steps);       // wheel, then a frame
 
   HostVirtualClock& clock;
   TestImageLoader images;
