@@ -5,7 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <utility>
+#include <vector>
 
 #include "host/util/HostLog.h"
 
@@ -15,24 +17,52 @@
 
 namespace {
 
-// True when every pixel of the surface has full alpha (a colour key counts as transparency).
+// True when every pixel of the surface has full alpha (a colour key counts as transparency). The
+// decoder's own format is read where it can be (a format without alpha is opaque, one with an alpha
+// byte has it looked at in place); only other formats are converted to be checked.
 bool isOpaque(SDL_Surface* surface) {
   if (SDL_HasColorKey(surface)) return false;
-  SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
-  if (!argb) return false;
-  bool opaque = SDL_LockSurface(argb) == 0;
+  const SDL_PixelFormat* f = surface->format;
+  if (!f->palette && f->Amask == 0) return true;
+  SDL_Surface* argb = nullptr;
+  if (f->BytesPerPixel == 4 && !f->palette && (f->Amask == 0xFF000000u || f->Amask == 0xFFu)) {
+    argb = surface;
+  } else {
+    argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!argb) return false;
+  }
+  const uint32_t amask = argb->format->Amask;
+  const bool locked = SDL_LockSurface(argb) == 0;
+  bool opaque = locked;
   for (int y = 0; opaque && y < argb->h; ++y) {
     const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) +
                                                         static_cast<ptrdiff_t>(y) * argb->pitch);
     for (int x = 0; x < argb->w; ++x)
-      if ((row[x] >> 24) != 0xFF) {
+      if ((row[x] & amask) != amask) {
         opaque = false;
         break;
       }
   }
-  SDL_UnlockSurface(argb);
-  SDL_FreeSurface(argb);
+  if (locked) SDL_UnlockSurface(argb);
+  if (argb != surface) SDL_FreeSurface(argb);
   return opaque;
+}
+
+constexpr long kMaxImageBytes = 64L << 20;  // far above any art; a larger file is not read
+
+// The whole file in one read: the decoder reads a file through many small reads and seeks.
+bool readFile(const std::string& file, std::vector<uint8_t>& out) {
+  std::FILE* f = std::fopen(file.c_str(), "rb");
+  if (!f) return false;
+  bool ok = std::fseek(f, 0, SEEK_END) == 0;
+  const long size = ok ? std::ftell(f) : -1;
+  ok = size >= 0 && size <= kMaxImageBytes && std::fseek(f, 0, SEEK_SET) == 0;
+  if (ok) {
+    out.resize(static_cast<size_t>(size));
+    ok = std::fread(out.data(), 1, out.size(), f) == out.size();
+  }
+  std::fclose(f);
+  return ok;
 }
 
 }  // namespace
@@ -77,7 +107,10 @@ bool SdlImageLoader::load(std::string_view path, HostImage& out) {
   std::string file = resolve(path);
   if (file.empty()) return fail("not a resource path");
   if (!renderer_) return fail("no renderer");
-  SDL_Surface* surface = IMG_Load(file.c_str());
+  std::vector<uint8_t> bytes;
+  if (!readFile(file, bytes)) return fail("cannot read " + file);
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  SDL_Surface* surface = rw ? IMG_Load_RW(rw, 1) : nullptr;
   if (!surface) return fail("cannot load " + file + ": " + IMG_GetError());
   const bool opaque = isOpaque(surface);
   SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, surface);
