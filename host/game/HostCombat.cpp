@@ -46,6 +46,7 @@ void HostCombat::registerHandlers() {
   HostDispatcher::registerHandler(HostCmd::MONSTER_STANDS, onMonsterStands);
   HostDispatcher::registerHandler(HostCmd::MONSTER_HIT, onMonsterHit);
   if (!HostMobHunter::attack) HostMobHunter::attack = attack;
+  HostEffects::active.reserve(HostEffects::kReserved);  // before the first fight's frames
 }
 
 void HostCombat::onSkillList(HostMessage& msg) {

@@ -10,7 +10,7 @@
 #include "host/net/HostWriter.h"
 
 class HostMessage {
-public:
+ public:
   explicit HostMessage(int8_t cmd) : cmd_(cmd), writer_(data_) {}
   HostMessage(int8_t cmd, std::vector<uint8_t> payload) : cmd_(cmd), data_(std::move(payload)), writer_(data_) {
     reader_.reset(data_);
@@ -25,8 +25,15 @@ public:
   HostWriter& writer() { return writer_; }
   // Re-reads the payload from its start (after the writer has added to it).
   void rewind() { reader_.reset(data_); }
+  // Makes it an empty message of another command that keeps the payload's storage, so a message
+  // built again and again (a request sent every few frames) allocates only while its storage grows.
+  void reuse(int8_t cmd) {
+    cmd_ = cmd;
+    data_.clear();
+    reader_.reset(data_);
+  }
 
-private:
+ private:
   int8_t cmd_;
   std::vector<uint8_t> data_;
   HostWriter writer_;

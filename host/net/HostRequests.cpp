@@ -19,78 +19,94 @@ HostRequests& HostRequests::instance() {
   return requests;
 }
 
-void HostRequests::sendFeatureMessage(HostMessagePtr msg) {
-  if (!msg) return;
-  if (auto& seen = HostHooks::table().requestSent) seen(*msg);
-  HostConnection* c = HostSession::connection;
-  if (!c) {
-    HostLog::warn("message " + std::to_string(msg->command()) + " not sent: no connection");
+template <class Build>
+void HostRequests::request(int8_t cmd, Build build) {
+  if (building_) {
+    HostMessagePtr m = make(cmd);
+    build(m->writer());
+    sendNow(*m);
     return;
   }
-  if (!c->send(*msg)) HostLog::warn("message " + std::to_string(msg->command()) + " not sent: connection refused it");
+  building_ = true;
+  scratch_.reuse(cmd);
+  build(scratch_.writer());
+  sendNow(scratch_);
+  building_ = false;
+}
+
+void HostRequests::sendFeatureMessage(HostMessagePtr msg) {
+  if (msg) sendNow(*msg);
   // msg is released here whatever happened.
+}
+
+void HostRequests::sendNow(const HostMessage& msg) {
+  if (auto& seen = HostHooks::table().requestSent) seen(msg);
+  HostConnection* c = HostSession::connection;
+  if (!c) {
+    HostLog::warn("message " + std::to_string(msg.command()) + " not sent: no connection");
+    return;
+  }
+  if (!c->send(msg)) HostLog::warn("message " + std::to_string(msg.command()) + " not sent: connection refused it");
 }
 
 void HostRequests::useItem(int type, int where, int index, int templateId) {
   HostCharacter* me = HostCharacter::me();
   if (me && me->state == HostCharacter::STATE_DEAD) return;
-  auto m = make(HostCmd::ITEM_USE);
-  m->writer().writeByte(type);
-  m->writer().writeByte(where);
-  m->writer().writeByte(index);
-  if (index == -1) m->writer().writeShort(templateId);
-  send(std::move(m));
+  request(HostCmd::ITEM_USE, [&](HostWriter& w) {
+    w.writeByte(type);
+    w.writeByte(where);
+    w.writeByte(index);
+    if (index == -1) w.writeShort(templateId);
+  });
 }
 
-void HostRequests::requestChangeMap() { send(make(HostCmd::CHANGE_MAP)); }
-void HostRequests::getMapOffline() { send(make(HostCmd::MAP_OFFLINE)); }
-void HostRequests::finishLoadMap() { send(make(HostCmd::FINISH_LOAD_MAP)); }
-void HostRequests::transportNow() { send(make(HostCmd::TRANSPORT)); }
+void HostRequests::requestChangeMap() {
+  request(HostCmd::CHANGE_MAP, [](HostWriter&) {});
+}
+void HostRequests::getMapOffline() {
+  request(HostCmd::MAP_OFFLINE, [](HostWriter&) {});
+}
+void HostRequests::finishLoadMap() {
+  request(HostCmd::FINISH_LOAD_MAP, [](HostWriter&) {});
+}
+void HostRequests::transportNow() {
+  request(HostCmd::TRANSPORT, [](HostWriter&) {});
+}
 
 void HostRequests::magicTree(int action) {
-  auto m = make(HostCmd::MAGIC_TREE);
-  m->writer().writeByte(action);
-  send(std::move(m));
+  request(HostCmd::MAGIC_TREE, [&](HostWriter& w) { w.writeByte(action); });
 }
 
 void HostRequests::requestChangeZone(int zone, int) {
-  auto m = make(HostCmd::CHANGE_ZONE);
-  m->writer().writeByte(zone);
-  send(std::move(m));
+  request(HostCmd::CHANGE_ZONE, [&](HostWriter& w) { w.writeByte(zone); });
 }
 
 void HostRequests::charMove() {
   HostCharacter* me = HostCharacter::me();
-  auto m = make(HostCmd::CHAR_MOVE);
-  m->writer().writeShort(me ? me->x : 0);
-  m->writer().writeShort(me ? me->y : 0);
-  send(std::move(m));
+  request(HostCmd::CHAR_MOVE, [&](HostWriter& w) {
+    w.writeShort(me ? me->x : 0);
+    w.writeShort(me ? me->y : 0);
+  });
 }
 
 void HostRequests::pickItem(int itemMapID) {
-  auto m = make(HostCmd::PICK_ITEM);
-  m->writer().writeShort(itemMapID);
-  send(std::move(m));
+  request(HostCmd::PICK_ITEM, [&](HostWriter& w) { w.writeShort(itemMapID); });
 }
 
 void HostRequests::requestMapSelect(int index) {
-  auto m = make(HostCmd::MAP_SELECT);
-  m->writer().writeByte(index);
-  send(std::move(m));
+  request(HostCmd::MAP_SELECT, [&](HostWriter& w) { w.writeByte(index); });
 }
 
 void HostRequests::captchaAnswer(const std::string& answer) {
-  auto m = make(HostCmd::CAPTCHA_ANSWER);
-  m->writer().writeUTF(answer);
-  send(std::move(m));
+  request(HostCmd::CAPTCHA_ANSWER, [&](HostWriter& w) { w.writeUTF(answer); });
 }
 
 void HostRequests::attack(int skillTemplateId, int targetKind, int targetId) {
   HostCharacter* me = HostCharacter::me();
   if (me && me->isDead()) return;
-  auto m = make(HostCmd::ATTACK);
-  m->writer().writeByte(skillTemplateId);
-  m->writer().writeByte(targetKind);
-  m->writer().writeInt(targetId);
-  send(std::move(m));
+  request(HostCmd::ATTACK, [&](HostWriter& w) {
+    w.writeByte(skillTemplateId);
+    w.writeByte(targetKind);
+    w.writeInt(targetId);
+  });
 }

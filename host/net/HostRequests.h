@@ -33,5 +33,13 @@ class HostRequests {
   void sendFeatureMessage(HostMessagePtr msg);
   void send(HostMessagePtr msg) { sendFeatureMessage(std::move(msg)); }
 
-  // Observer of every message sent (trace output); may be empty.
+ private:
+  // The host's own requests are built in one message kept for them (the connection copies what it
+  // sends), so an attack or a step sent in a frame allocates nothing once its storage has grown.
+  template <class Build>
+  void request(int8_t cmd, Build build);
+  void sendNow(const HostMessage& msg);
+
+  HostMessage scratch_{0};
+  bool building_ = false;  // a request made while one is sent (from the hook) gets a message of its own
 };

@@ -4,7 +4,11 @@
 #include <algorithm>
 #include <array>
 #include <asio.hpp>
+#include <asio/bind_allocator.hpp>
+#include <atomic>
 #include <chrono>
+#include <cstddef>
+#include <vector>
 
 #include "host/net/HostDispatcher.h"
 #include "host/net/HostFrame.h"
@@ -13,13 +17,59 @@
 
 using asio::ip::tcp;
 
+namespace {
+
+// Room for the one wake-up of the writer that can be pending at a time (the writing flag guards it),
+// so a send posts it from the game thread without the heap. Anything else, or a second one, takes
+// the heap as usual.
+class WakeSlot {
+ public:
+  void* take(size_t n) {
+    if (n <= sizeof bytes_ && !used_.exchange(true, std::memory_order_acquire)) return bytes_;
+    return ::operator new(n);
+  }
+  void give(void* p) {
+    if (p == bytes_)
+      used_.store(false, std::memory_order_release);
+    else
+      ::operator delete(p);
+  }
+
+ private:
+  alignas(std::max_align_t) unsigned char bytes_[256];
+  std::atomic<bool> used_{false};
+};
+
+template <class T>
+struct WakeAllocator {
+  using value_type = T;
+  explicit WakeAllocator(WakeSlot* s) : slot(s) {}
+  template <class U>
+  WakeAllocator(const WakeAllocator<U>& o) : slot(o.slot) {}
+  T* allocate(size_t n) { return static_cast<T*>(slot->take(n * sizeof(T))); }
+  void deallocate(T* p, size_t) { slot->give(p); }
+  template <class U>
+  bool operator==(const WakeAllocator<U>& o) const {
+    return slot == o.slot;
+  }
+  template <class U>
+  bool operator!=(const WakeAllocator<U>& o) const {
+    return slot != o.slot;
+  }
+  WakeSlot* slot;
+};
+
+}  // namespace
+
 struct HostTcpConnection::Impl {
   struct Event {
     bool connected;
     std::string reason;
   };
 
-  explicit Impl(std::atomic<State>& s) : state(s) {}
+  Impl(std::atomic<State>& s, size_t maxQueued) : state(s), ring(std::max<size_t>(maxQueued, 1)) {
+    spares.reserve(kSpares);
+  }
 
   // --- network thread only ---
   void attempt(const std::string& host, uint16_t port, int64_t timeoutMs);
@@ -42,10 +92,37 @@ struct HostTcpConnection::Impl {
   std::atomic<uint64_t> bytesIn{0};  // bytes received on every connection so far; read by the stall check
 
   // --- shared, under m ---
+  // The encoded frames waiting, in a ring made once (a slot keeps its address while others are added
+  // or the later ones dropped, so the front can be written outside the lock); the front is being
+  // written while writing. A written or dropped frame's buffer goes back to the spares, which the next
+  // send encodes into: once warmed up, a send allocates nothing on the game thread.
   mutable std::mutex m;
-  std::deque<std::vector<uint8_t>> queue;  // encoded frames; the front is being written while writing
+  std::vector<std::vector<uint8_t>> ring;
+  size_t head = 0, count = 0;
+  std::vector<std::vector<uint8_t>> spares;
   size_t queuedBytes = 0;
   bool writing = false;
+  WakeSlot wake;
+
+  std::vector<uint8_t>& front() { return ring[head]; }
+  std::vector<uint8_t>& back() { return ring[(head + count - 1) % ring.size()]; }
+  void recycle(std::vector<uint8_t>& frame) {  // under m
+    queuedBytes -= frame.size();
+    // A frame too large to keep around (a big upload) is freed instead.
+    if (spares.size() < kSpares && frame.capacity() <= kSpareBytes) {
+      frame.clear();
+      spares.push_back(std::move(frame));
+    }
+    frame = {};
+  }
+  void clearQueue() {  // under m
+    while (count > 0) {
+      recycle(back());
+      --count;
+    }
+    head = 0;
+  }
+  static constexpr size_t kSpares = 16, kSpareBytes = 16 * 1024;
   std::string host;
   uint16_t port = 0;
   std::string lostReason;
@@ -61,7 +138,7 @@ void HostTcpConnection::Impl::shutdown() {
   socket.close(ignored);
   frames.reset();
   std::lock_guard lock(m);
-  queue.clear();
+  clearQueue();
   queuedBytes = 0;
   writing = false;
 }
@@ -127,27 +204,27 @@ void HostTcpConnection::Impl::writeNext(uint64_t g) {
   const std::vector<uint8_t>* front = nullptr;
   {
     std::lock_guard lock(m);
-    if (queue.empty()) {
+    if (count == 0) {
       writing = false;
       return;
     }
-    // Elements of a deque keep their address while others are added or the later ones dropped.
-    front = &queue.front();
+    front = &this->front();
   }
   asio::async_write(socket, asio::buffer(*front), [this, g](const asio::error_code& ec, size_t) {
     if (g != gen) return;
     if (ec) return fail(g, "cannot send: " + ec.message());
     {
       std::lock_guard lock(m);
-      queuedBytes -= queue.front().size();
-      queue.pop_front();
+      recycle(this->front());
+      head = (head + 1) % ring.size();
+      --count;
     }
     writeNext(g);
   });
 }
 
 HostTcpConnection::HostTcpConnection(Options options)
-    : options_(options), backoff_(options.backoff), impl_(std::make_unique<Impl>(state_)) {
+    : options_(options), backoff_(options.backoff), impl_(std::make_unique<Impl>(state_, options.maxQueuedMessages)) {
   impl_->thread = std::thread([this] { impl_->io.run(); });
 }
 
@@ -199,23 +276,33 @@ void HostTcpConnection::close() {
 
 bool HostTcpConnection::send(const HostMessage& msg) {
   if (!isConnected()) return false;
-  std::vector<uint8_t> frame;
-  if (!HostFrame::encode(msg.command(), msg.payload(), frame)) {
+  if (msg.payload().size() > HostFrame::kMaxPayload) {
     HostLog::error("message " + std::to_string(msg.command()) + " not sent: payload of " +
                    std::to_string(msg.payload().size()) + " bytes is over the frame limit");
     return false;
   }
-  std::lock_guard lock(impl_->m);
-  if (impl_->queue.size() >= options_.maxQueuedMessages ||
-      impl_->queuedBytes + frame.size() > options_.maxQueuedBytes) {
-    HostLog::warn("message " + std::to_string(msg.command()) + " not sent: send queue full");
-    return false;
-  }
-  impl_->queuedBytes += frame.size();
-  impl_->queue.push_back(std::move(frame));
-  if (!impl_->writing) {
-    impl_->writing = true;
-    asio::post(impl_->io, [impl = impl_.get()] { impl->writeNext(impl->gen); });
+  const size_t frameBytes = HostFrame::kHeaderSize + msg.payload().size();
+  {
+    std::lock_guard lock(impl_->m);
+    Impl& q = *impl_;
+    if (q.count >= options_.maxQueuedMessages || q.count >= q.ring.size() ||
+        q.queuedBytes + frameBytes > options_.maxQueuedBytes) {
+      HostLog::warn("message " + std::to_string(msg.command()) + " not sent: send queue full");
+      return false;
+    }
+    std::vector<uint8_t>& frame = q.ring[(q.head + q.count) % q.ring.size()];
+    if (!q.spares.empty()) {
+      frame = std::move(q.spares.back());
+      q.spares.pop_back();
+    }
+    HostFrame::encode(msg.command(), msg.payload(), frame);
+    ++q.count;
+    q.queuedBytes += frame.size();
+    if (!q.writing) {
+      q.writing = true;
+      asio::post(q.io, asio::bind_allocator(WakeAllocator<void>(&q.wake),
+                                            [impl = impl_.get()] { impl->writeNext(impl->gen); }));
+    }
   }
   const auto& unawaited = options_.unawaitedCommands;
   if (options_.stallTimeoutMs > 0 && std::find(unawaited.begin(), unawaited.end(), msg.command()) == unawaited.end()) {
@@ -231,11 +318,11 @@ bool HostTcpConnection::send(const HostMessage& msg) {
 
 void HostTcpConnection::clearSendingMessages() {
   std::lock_guard lock(impl_->m);
-  auto& q = impl_->queue;
-  size_t keep = impl_->writing && !q.empty() ? 1 : 0;
-  while (q.size() > keep) {
-    impl_->queuedBytes -= q.back().size();
-    q.pop_back();
+  Impl& q = *impl_;
+  const size_t keep = q.writing && q.count > 0 ? 1 : 0;
+  while (q.count > keep) {
+    q.recycle(q.back());
+    --q.count;
   }
 }
 
@@ -246,7 +333,7 @@ std::string HostTcpConnection::lostReason() const {
 
 size_t HostTcpConnection::queuedMessages() const {
   std::lock_guard lock(impl_->m);
-  return impl_->queue.size();
+  return impl_->count;
 }
 
 void HostTcpConnection::update() {

@@ -22,8 +22,13 @@ struct HostEffect {
 class HostEffects {
  public:
   static constexpr int SMOKE = 18;  // a grey puff that swells, fades and drifts (loops x frameTicks long)
+  static constexpr size_t kReserved = 64;
 
-  static void add(HostEffect e) { active.push_back(e); }
+  static void add(HostEffect e) {
+    // Room for a fight's puffs made once, so a frame in which a monster dies need not grow it.
+    if (active.capacity() < kReserved) active.reserve(kReserved);
+    active.push_back(e);
+  }
   // One frame: every effect ages; an effect past its length ends.
   static void update();
   // Draws the effects at their map positions less the camera.

@@ -105,6 +105,25 @@ TEST_F(Socket, RefusedClaimIsAnsweredWithAnInfoAndFreshData) {
   EXPECT_EQ(s.server->world().character(kCharId)->coin, 50000);
 }
 
+// The send queue is a ring of reused buffers: through many turns of a small ring every request is
+// written once, whole and in the order sent.
+TEST_F(Socket, RequestsGoOutInOrderThroughManyTurnsOfTheSendRing) {
+  TestServer s;
+  HostTcpOptions o;
+  o.maxQueuedMessages = 2;
+  HostTcpConnection c(o);
+  connect(c, s.port());
+  login(c);
+  const int claims[] = {3, 5, 3, 3, 5, 5, 3, 5, 3, 5, 5, 3, 3};
+  for (const int index : claims) {
+    auto m = intMessage(HostCmd::CLAIM, index);
+    ASSERT_TRUE(waitUntil([&] { return c.send(*m); })) << "the queue never drained";
+  }
+  for (const int index : claims)
+    EXPECT_EQ(nextInfo(), index == 3 ? ServerTexts::MILESTONE_NOT_REACHED : ServerTexts::NOT_ENOUGH_COIN);
+  EXPECT_EQ(s.server->world().character(kCharId)->coin, 50000);
+}
+
 TEST_F(Socket, RequestsBeforeLoginAndWrongPasswordsAreRefused) {
   TestServer s;
   RawClient raw(s.port());
