@@ -66,6 +66,11 @@ struct Screen {
   std::function<std::string()> changing;
   // Input before frame i of the measured ones (the crowd's attacks); null for none.
   std::function<void(int)> input;
+  // Frames until everything the screen shows has been drawn once; null for 60 frames. False when
+  // something never showed.
+  std::function<bool(ClientApp&)> warmUp;
+  // No frame of it may allocate on the game thread once warmed up, whatever it changed or sent.
+  bool allocatesNothing = false;
 };
 
 struct Result {
@@ -77,6 +82,7 @@ struct Result {
   uint64_t allocations = 0;        // the game thread's heap allocations over all measured frames
   uint64_t steadyAllocations = 0;  // of those, in the steady frames
   int requestFrames = 0;           // frames that sent a request (an attack)
+  bool allocatesNothing = false;   // the screen's goal: no allocation in any frame
   int drawnMonsters = 0;           // monsters the world view drew in the last frame; -1 when not a map
   size_t monsters = 0;             // monsters the client knows on its map
   bool shown = false;
@@ -169,8 +175,14 @@ double percentile(std::vector<double> v, double p) {
 Result measure(ClientApp& app, const Screen& s, int frames) {
   Result r;
   r.name = s.name;
+  r.allocatesNothing = s.allocatesNothing;
   if (!s.open(app)) return r;
-  for (int i = 0; i < 60; ++i) app.frame();  // warm-up: texts rendered, lines wrapped, buffers grown
+  // Warm-up: texts rendered, lines wrapped, buffers grown.
+  if (!s.warmUp) {
+    for (int i = 0; i < 60; ++i) app.frame();
+  } else if (!s.warmUp(app)) {
+    return r;
+  }
   std::vector<double> ms;
   ms.reserve(static_cast<size_t>(frames));
   std::string texts = s.changing ? s.changing() : std::string();
@@ -189,10 +201,10 @@ Result measure(ClientApp& app, const Screen& s, int frames) {
     ClientApp::Stats after = app.stats();
     std::string now = s.changing ? s.changing() : std::string();
     const uint64_t rendered = after.textRenders - before.textRenders;
-    // A frame that changed a text has to render it, and one that sent a request built its message.
-    const bool sent = gRequestsSent != sentBefore;
-    r.requestFrames += sent ? 1 : 0;
-    if (now != texts || sent) {
+    // A frame that changed a text has to render it. One that sent a request (an attack) or showed a
+    // new damage number is steady all the same: it renders nothing and allocates nothing.
+    r.requestFrames += gRequestsSent != sentBefore ? 1 : 0;
+    if (now != texts) {
       if (now != texts) r.changeRenders += rendered;
       texts = std::move(now);
       continue;
@@ -316,15 +328,16 @@ int main(int argc, char** argv) {
     };
     const Screen screens[] = {
         {"welfare panel with an item popup", openWelfare,
-         [] { return TF::view == TF::VIEW_PHUCLOI && TF::popupItem != nullptr; }, CrowdedMap::changingTexts, nullptr},
+         [] { return TF::view == TF::VIEW_PHUCLOI && TF::popupItem != nullptr; }, CrowdedMap::changingTexts, nullptr,
+         nullptr, false},
         {"news board, an article scrolled to its middle", openNews, [] { return TF::view == TF::VIEW_BANGTIN; },
-         CrowdedMap::changingTexts, nullptr},
+         CrowdedMap::changingTexts, nullptr, nullptr, false},
         {"game screen with 5 boss lines", bossLines, [] { return HostModTools::bossList.size() == 5; },
-         CrowdedMap::changingTexts, nullptr},
+         CrowdedMap::changingTexts, nullptr, nullptr, true},
         {"crowded map: 60 monsters fighting, 20 players walking, 100 ground items", crowdedMap, CrowdedMap::shows,
-         CrowdedMap::changingTexts, CrowdedMap::strike},
+         CrowdedMap::changingTexts, CrowdedMap::strike, CrowdedMap::warmUp, true},
         {"the same map with 600 monsters, 60 of them on screen", CrowdedMap::addFar, CrowdedMap::shows,
-         CrowdedMap::changingTexts, CrowdedMap::strike},
+         CrowdedMap::changingTexts, CrowdedMap::strike, CrowdedMap::warmUp, true},
     };
     for (const Screen& s : screens) results.push_back(measure(app, s, frames));
   }
@@ -363,9 +376,9 @@ int main(int argc, char** argv) {
       code = 1;
       (crowd ? crowdZeros : quietZeros) = false;
     }
-    if (crowd && r.steadyAllocations != 0) {
-      std::cerr << r.name << ": " << r.steadyAllocations << " heap allocations on the game thread in " << r.steadyFrames
-                << " steady frames\n";
+    if (r.allocatesNothing && r.allocations != 0) {
+      std::cerr << r.name << ": " << r.allocations << " heap allocations on the game thread in " << frames
+                << " frames (" << r.steadyAllocations << " in the " << r.steadyFrames << " steady ones)\n";
       code = 1;
     }
   }
@@ -388,19 +401,15 @@ int main(int argc, char** argv) {
           << (crowdZeros ? "0 and 0 (" + std::to_string(crowd.steadyFrames + far.steadyFrames) + " such frames)"
                          : std::string("not 0 (see above)"))
           << " | " << (crowdZeros ? "met" : "MISSED") << " |\n";
-    const uint64_t steady = crowd.steadyAllocations + far.steadyAllocations;
     const uint64_t all = crowd.allocations + far.allocations;
     const int requests = crowd.requestFrames + far.requestFrames;
-    goals << "| Client crowded map: heap allocations per frame on the game thread, warmed up | 0 | " << steady << " in "
-          << crowd.steadyFrames + far.steadyFrames << " steady frames; " << all << " in all " << 2 * frames
-          << " frames, those of the " << requests << " frames that sent an attack and of the frames that showed a new "
-          << "text ("
-          << fixed(static_cast<double>(all - steady) / std::max(1, 2 * frames - crowd.steadyFrames - far.steadyFrames),
-                   1)
-          << " a frame) | "
-          << (all == 0      ? "met"
-              : steady == 0 ? "MISSED (met in steady frames)"
-                            : "MISSED")
+    goals << "| Client crowded map: heap allocations per frame on the game thread, warmed up | 0 | " << all
+          << " in all " << 2 * frames << " frames, " << requests
+          << " of them sent an attack, others showed new damage numbers | " << (all == 0 ? "met" : "MISSED") << " |\n";
+    const Result& boss = results[kQuietScreens - 1];
+    goals << "| Client game screen with 5 boss lines: heap allocations per frame on the game thread | 0 | "
+          << boss.allocations << " in " << frames << " frames, " << frames - boss.steadyFrames
+          << " of them rendered a line's new second | " << (boss.shown && boss.allocations == 0 ? "met" : "MISSED")
           << " |\n";
     const double ratio = far.p50 / crowd.p50;
     goals << "| Client crowded map, 600 monsters (60 on screen) / 60 monsters, frame p50 | ≤ 1.2 | "

@@ -65,6 +65,7 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const SdlBackendConfig& config) {
   std::string root = config.resourceRoot.empty() ? SdlImageLoader::builtResourceRoot() : config.resourceRoot;
   b->images_ = std::make_unique<SdlImageLoader>(b->renderer_, std::move(root), b->zoom_);
   b->textCache_ = std::make_unique<SdlTextCache>(b->renderer_, *b->fonts_, config.textCacheEntries);
+  b->digits_ = std::make_unique<SdlDigitAtlas>(b->renderer_, *b->fonts_);
   b->clipPx_ = {0, 0, ow, oh};
   return b;
 }
@@ -72,6 +73,7 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const SdlBackendConfig& config) {
 SdlBackend::~SdlBackend() {
   // Textures and fonts go before the renderer and the libraries that own them.
   icons_.clear();
+  digits_.reset();
   textCache_.reset();
   images_.reset();
   fonts_.reset();
@@ -84,8 +86,8 @@ SdlBackend::~SdlBackend() {
 SdlBackendStats SdlBackend::stats() const {
   SdlBackendStats s;
   const auto& t = textCache_->stats();
-  s.textRenders = t.textRenders;
-  s.textTexturesCreated = t.texturesCreated;
+  s.textRenders = t.textRenders + digits_->renders();
+  s.textTexturesCreated = t.texturesCreated + digits_->textures();
   s.textCacheHits = t.hits;
   s.imageTexturesCreated = images_->texturesCreated();
   return s;
@@ -265,6 +267,9 @@ void SdlBackend::text(std::string_view text, int x, int y, int align, FontRole f
   std::optional<uint32_t> shadowRgb, borderRgb;
   if (shadow) shadowRgb = SdlFonts::styleOf(*shadow).rgb;
   if (border) borderRgb = SdlFonts::styleOf(*border).rgb;
+  // A number in those colours is drawn from their atlas of digits: a new one renders nothing.
+  if ((shadow || border) && digits_->draw(style.face, text, style.rgb, shadowRgb, borderRgb, z, X, Y, align, clipPx_))
+    return;
   // A shadowed or bordered text is one texture holding every copy in its colours: one blit.
   const SdlTextCache::Entry* e = textCache_->getStyled(style.face, text, style.rgb, shadowRgb, borderRgb, z);
   if (!e) return;

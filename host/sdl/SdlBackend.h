@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "host/draw/RenderBackend.h"
+#include "host/sdl/SdlDigitAtlas.h"
 #include "host/sdl/SdlFonts.h"
 #include "host/sdl/SdlImageLoader.h"
 #include "host/sdl/SdlTextCache.h"
@@ -106,6 +107,7 @@ class SdlBackend final : public RenderBackend {
   std::unique_ptr<SdlFonts> fonts_;
   std::unique_ptr<SdlImageLoader> images_;
   std::unique_ptr<SdlTextCache> textCache_;
+  std::unique_ptr<SdlDigitAtlas> digits_;
   std::unordered_map<int, HostImage> icons_;  // by id; native 0 when missing
   SDL_Rect clipPx_{0, 0, 0, 0};               // output px
   std::string screenshot_;                    // file of a requested screenshot

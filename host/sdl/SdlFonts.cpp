@@ -130,6 +130,16 @@ SdlFonts::SdlFonts(int zoom, std::vector<std::string> fontDirs) : zoom_(zoom < 1
     boxHeight_[i] = TTF_FontHeight(f);
   }
   ready_ = all;
+  if (ready_) {
+    constexpr size_t kKeyRoom = 80;  // bytes of a key's buffer: a line of the screen's texts
+    widths_.reserve(kWidthBound);
+    freeWidths_.reserve(kWidthBound);
+    for (size_t i = 0; i < kWidthBound; ++i) {
+      widths_.emplace(std::string(), 0);
+      freeWidths_.push_back(widths_.extract(widths_.begin()));
+      freeWidths_.back().key().reserve(kKeyRoom);
+    }
+  }
   if (!ready_) {
     // One missing face degrades them all, so every role keeps the same measure and nothing half-draws.
     for (auto*& f : faces_) {
@@ -169,8 +179,17 @@ int SdlFonts::pixelWidth(int face, std::string_view text) {
     w = 0;
   }
   // The measures of one screen are few; a bound keeps a long session's odd strings from piling up.
-  if (widths_.size() >= 8192) widths_.clear();
-  widths_.emplace(key_, w);
+  if (widths_.size() >= kWidthBound)
+    while (!widths_.empty()) freeWidths_.push_back(widths_.extract(widths_.begin()));
+  if (!freeWidths_.empty()) {
+    Widths::node_type node = std::move(freeWidths_.back());
+    freeWidths_.pop_back();
+    node.key().assign(key_);
+    node.mapped() = w;
+    widths_.insert(std::move(node));
+  } else {
+    widths_.emplace(key_, w);
+  }
   return w;
 }
 

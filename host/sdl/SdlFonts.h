@@ -59,9 +59,14 @@ class SdlFonts final : public FontMetrics {
   int zoom_;
   bool ready_ = false;
   TTF_Font* faces_[kFaceCount] = {};
-  int lineSkip_[kFaceCount] = {};                // output px between two lines
-  int boxHeight_[kFaceCount] = {};               // output px of a rendered line
-  std::string composed_;                         // scratch of prepare
-  std::string key_;                              // scratch key of the width cache
-  std::unordered_map<std::string, int> widths_;  // face byte + text -> output px
+  int lineSkip_[kFaceCount] = {};   // output px between two lines
+  int boxHeight_[kFaceCount] = {};  // output px of a rendered line
+  std::string composed_;            // scratch of prepare
+  using Widths = std::unordered_map<std::string, int>;
+  static constexpr size_t kWidthBound = 1024;  // measures kept; the measures of one screen are few
+  std::string key_;                            // scratch key of the width cache
+  Widths widths_;                              // face byte + text -> output px
+  // The width cache's nodes, made at the start and used again (their keys keep their buffers), so a
+  // new text measured (a boss line's new second) allocates nothing.
+  std::vector<Widths::node_type> freeWidths_;
 };

@@ -49,12 +49,25 @@ class SdlTextCache {
                          std::optional<uint32_t> borderRgb, int offset);
   void clear();
 
+  // A copy of a rendered text's glyphs, (dx, dy) px from where the text is drawn, in one colour.
+  struct Layer {
+    int dx, dy;
+    uint32_t rgb;
+  };
+  // The copies of glyphs (white ARGB8888, as rendered) composed in the order given, each "over" what is
+  // beneath it, into a new W x H surface with the text's origin at (pad, pad): the pixels the draws in
+  // that order would blend, over any background. Null when the surface cannot be made. scratch is
+  // the caller's buffer, reused.
+  static SDL_Surface* compose(SDL_Surface* glyphs, const Layer* layers, int n, int pad, int W, int H,
+                              std::vector<float>& scratch);
+
   const Stats& stats() const { return stats_; }
   size_t size() const { return lru_.size(); }
   size_t bytes() const { return bytes_; }
 
  private:
   using Lru = std::list<std::pair<std::string, Entry>>;  // most recent first
+  using Index = std::unordered_map<std::string_view, Lru::iterator>;
   void evictOver();
   const Entry* lookUp();                                       // key_ in the cache, made most recent
   SDL_Surface* render(TTF_Font* font, std::string_view text);  // white ARGB8888, or null (logged)
@@ -65,8 +78,14 @@ class SdlTextCache {
   size_t maxEntries_, maxBytes_;
   size_t bytes_ = 0;
   Lru lru_;
-  std::unordered_map<std::string_view, Lru::iterator> index_;  // keys view into lru_'s strings
-  std::string key_;                                            // scratch: face byte (+ colours) + text
-  std::vector<float> layers_;                                  // scratch of getStyled: premultiplied RGBA
+  Index index_;  // keys view into lru_'s strings
+  // The entries' storage, made for the whole budget at the start and used again: the nodes of the
+  // entries evicted or not used yet (their keys keep their buffers) and the index's nodes, so a new
+  // text costs its rendering and no allocation of the cache's own.
+  Lru free_;
+  std::vector<Index::node_type> freeIndex_;
+  std::string key_;            // scratch: face byte (+ colours) + text
+  std::string terminated_;     // scratch of render: the text as the faces draw it, terminated
+  std::vector<float> layers_;  // scratch of getStyled: premultiplied RGBA
   Stats stats_;
 };

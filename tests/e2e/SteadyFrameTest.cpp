@@ -1,6 +1,6 @@
-// The real client, headless: a steady frame of the open welfare panel (with an item popup), and of a
-// crowded map, renders no text, creates no texture and allocates nothing on the game thread; the
-// process stays small.
+// The real client, headless: a steady frame of the open welfare panel (with an item popup) renders no
+// text, creates no texture and allocates nothing on the game thread, and no frame of a crowded map in
+// a fight or of the boss lines allocates there; the process stays small.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,10 +9,14 @@
 
 #include "client/ClientApp.h"
 #include "host/HostHooks.h"
+#include "host/game/HostCombat.h"
+#include "host/game/HostTileMap.h"
 #include "host/game/HostWorldView.h"
 #include "host/input/HostCanvas.h"
 #include "host/net/HostDispatcher.h"
+#include "host/toolkit/HostModTools.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/ContentNames.h"
 #include "tests/support/CrowdedMap.h"
 
 namespace {
@@ -31,15 +35,21 @@ long residentKb() {
   return -1;
 }
 
-}  // namespace
-
-TEST(ClientSteadyFrame, WelfarePanelWithPopupCostsNoTextureNoTextRenderNoAllocation) {
+// The client of these tests: headless at zoom 2 with its embedded servers on ports of their own, its
+// records in the test's folder.
+ClientOptions headlessClient() {
   ::setenv("XDG_DATA_HOME", ::testing::TempDir().c_str(), 1);
   ClientOptions o;
   o.headless = true;
   o.embeddedAnyPort = true;
   o.zoom = 2;
-  ClientApp app(o);
+  return o;
+}
+
+}  // namespace
+
+TEST(ClientSteadyFrame, WelfarePanelWithPopupCostsNoTextureNoTextRenderNoAllocation) {
+  ClientApp app(headlessClient());
   std::string error;
   ASSERT_TRUE(app.start(error)) << error;
   auto tap = [&](int x, int y) {
@@ -81,16 +91,12 @@ TEST(ClientSteadyFrame, WelfarePanelWithPopupCostsNoTextureNoTextRenderNoAllocat
 }
 
 // The crowded map in play: 60 monsters on screen fighting the character, 20 players walking, 100
-// drops, damage numbers rising. A frame that changed no text and sent no request renders no text,
-// makes no texture and allocates nothing on the game thread; the world view draws the monsters on
-// screen and those of the far crowd cost it nothing.
-TEST(ClientSteadyFrame, CrowdedMapRendersAndAllocatesNothingInFramesThatChangeNoText) {
-  ::setenv("XDG_DATA_HOME", ::testing::TempDir().c_str(), 1);
-  ClientOptions o;
-  o.headless = true;
-  o.zoom = 2;
-  o.embeddedAnyPort = true;
-  ClientApp app(o);
+// drops, damage numbers rising. Once warmed up, no frame allocates on the game thread: not one that
+// sends an attack, nor one that shows a new damage number. A frame that changed no text renders no
+// text and makes no texture (a new damage number is drawn from the digits already made); the world
+// view draws the monsters on screen and those of the far crowd cost it nothing.
+TEST(ClientSteadyFrame, CrowdedMapAllocatesNothingInAnyFrameAndRendersNothingNew) {
+  ClientApp app(headlessClient());
   std::string error;
   ASSERT_TRUE(app.start(error)) << error;
   app.frame();
@@ -107,21 +113,24 @@ TEST(ClientSteadyFrame, CrowdedMapRendersAndAllocatesNothingInFramesThatChangeNo
     if (far) {
       ASSERT_TRUE(CrowdedMap::addFar(app));
     }
-    for (int i = 0; i < 60; ++i) app.frame();  // warm-up: the names and the first numbers rendered
-    int steady = 0, numbersSeen = 0;
+    // Warm-up in play: the names rendered, attacks sent, every kind of number shown, buffers grown.
+    ASSERT_TRUE(CrowdedMap::warmUp(app)) << "numbers on a monster and on the character";
+    int steady = 0, attackFrames = 0, numberFrames = 0;
     uint64_t renders = 0, textures = 0, allocations = 0;
     std::string texts = CrowdedMap::changingTexts();
     for (int i = 0; i < 120; ++i) {
       CrowdedMap::strike(i);
       const ClientApp::Stats before = app.stats();
       const uint64_t sentBefore = sent;
+      const size_t numberBefore = HostCombat::nextNumber;
       const uint64_t heapBefore = AllocationCounter::nowOnThisThread().count;
       app.frame();
-      const uint64_t heap = AllocationCounter::nowOnThisThread().count - heapBefore;
+      allocations += AllocationCounter::nowOnThisThread().count - heapBefore;
       const ClientApp::Stats after = app.stats();
+      attackFrames += sent != sentBefore;
+      numberFrames += HostCombat::nextNumber != numberBefore;
       std::string now = CrowdedMap::changingTexts();
-      numbersSeen += now.find('-') != std::string::npos;
-      if (now != texts || sent != sentBefore) {
+      if (now != texts) {
         texts = std::move(now);
         continue;
       }
@@ -129,14 +138,46 @@ TEST(ClientSteadyFrame, CrowdedMapRendersAndAllocatesNothingInFramesThatChangeNo
       renders += after.textRenders - before.textRenders;
       textures += after.textTexturesCreated - before.textTexturesCreated +
                   static_cast<uint64_t>(after.imageTexturesCreated - before.imageTexturesCreated);
-      allocations += heap;
     }
     EXPECT_TRUE(CrowdedMap::shows()) << HostWorldView::monstersDrawn << " monsters drawn";
     EXPECT_LE(HostWorldView::monstersDrawn, CrowdedMap::kOnScreenMonsters) << "none of the far crowd";
-    EXPECT_GT(numbersSeen, 0) << "damage numbers rose";
+    EXPECT_GT(attackFrames, 0) << "attacks sent";
+    EXPECT_GT(numberFrames, 0) << "damage numbers rose";
     EXPECT_GE(steady, 40) << "frames that changed no text";
     EXPECT_EQ(renders, 0u);
     EXPECT_EQ(textures, 0u);
-    EXPECT_EQ(allocations, 0u) << "allocations in " << steady << " steady frames";
+    EXPECT_EQ(allocations, 0u) << "allocations in 120 frames, " << attackFrames << " of them sent an attack and "
+                               << numberFrames << " showed a new damage number";
   }
+}
+
+// The game screen with five boss lines: each line's time changes once a second, so its text is
+// rendered anew then; no frame allocates on the game thread, those that render a line's new second
+// included.
+TEST(ClientSteadyFrame, BossLinesAllocateNothingInAnyFrame) {
+  ClientApp app(headlessClient());
+  std::string error;
+  ASSERT_TRUE(app.start(error)) << error;
+  app.frame();
+  HostModTools::showBossNotifications = true;
+  for (int i = 0; i < 5; ++i) {
+    const std::string map = i == 0 && !HostTileMap::mapName.empty() ? HostTileMap::mapName
+                                                                    : ContentNames::kMaps[static_cast<size_t>(i) % 3];
+    HostModTools::onVipChat(std::string("BOSS ") + ContentNames::kBosses[static_cast<size_t>(i)] +
+                            " vừa xuất hiện tại " + map + " khu vực " + std::to_string(i * 3));
+    for (int f = 0; f < 30; ++f) app.frame();  // the lines arrive half a second apart
+  }
+  ASSERT_EQ(HostModTools::bossList.size(), 5);
+  for (int i = 0; i < 60; ++i) app.frame();  // warm-up
+
+  const ClientApp::Stats before = app.stats();
+  uint64_t allocations = 0;
+  {
+    AllocationCounter::Scope heap(AllocationCounter::Scope::Of::thisThread);
+    for (int i = 0; i < 180; ++i) app.frame();  // three seconds: every line's time changes thrice
+    allocations = heap.read().count;
+  }
+  EXPECT_GE(app.stats().textRenders - before.textRenders, 10u) << "the lines' new seconds rendered";
+  EXPECT_EQ(HostModTools::bossList.size(), 5);
+  EXPECT_EQ(allocations, 0u) << "allocations in 180 frames";
 }

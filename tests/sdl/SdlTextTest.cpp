@@ -7,8 +7,10 @@
 #include "host/draw/HostFont.h"
 #include "host/draw/HostGraphics.h"
 #include "host/input/HostCanvas.h"
+#include "host/sdl/SdlDigitAtlas.h"
 #include "host/text/HostText.h"
 #include "tests/sdl/SdlTestSupport.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/support/TestHost.h"
 
 namespace {
@@ -143,13 +145,47 @@ TEST_F(SdlText, ShadowIsOnePixelLowerAndBorderSurrounds) {
   EXPECT_FALSE(boxOf(*b, 200, 60, reddish).empty());
 }
 
+// The copies of a styled text drawn one by one as plain texts: the border at the 8 neighbours, the
+// shadow 1 px lower, then the text.
+void drawCopies(SdlBackend& b, std::string_view text, int x, int y, int align, FontRole fill,
+                std::optional<FontRole> shadow, std::optional<FontRole> border) {
+  if (border)
+    for (int oy = -1; oy <= 1; ++oy)
+      for (int ox = -1; ox <= 1; ++ox)
+        if (ox != 0 || oy != 0) b.text(text, x + ox, y + oy, align, *border, std::nullopt, std::nullopt);
+  if (shadow) b.text(text, x, y + 1, align, *shadow, std::nullopt, std::nullopt);
+  b.text(text, x, y, align, fill, std::nullopt, std::nullopt);
+}
+
+std::vector<uint32_t> pixelsOf(SdlBackend& b, int W, int H) {
+  std::vector<uint32_t> out(static_cast<size_t>(W * H));
+  for (int py = 0; py < H; ++py)
+    for (int px = 0; px < W; ++px) out[static_cast<size_t>(py * W + px)] = b.pixel(px, py);
+  return out;
+}
+
+// The largest difference of a channel between the pixels now and want, and where it is.
+std::string worstAgainst(SdlBackend& b, const std::vector<uint32_t>& want, int W, int H, int& worst) {
+  int worstX = 0, worstY = 0;
+  worst = 0;
+  for (int py = 0; py < H; ++py)
+    for (int px = 0; px < W; ++px) {
+      const uint32_t w = want[static_cast<size_t>(py * W + px)], got = b.pixel(px, py);
+      for (int shift = 0; shift <= 16; shift += 8) {
+        const int d = std::abs(static_cast<int>((got >> shift) & 0xFF) - static_cast<int>((w >> shift) & 0xFF));
+        if (d > worst) worst = d, worstX = px, worstY = py;
+      }
+    }
+  return "at " + std::to_string(worstX) + "," + std::to_string(worstY);
+}
+
+// The blends of the renderer round down a little each time, so where eight copies overlap the copies
+// one by one end a few levels darker than the one composed exactly (by up to 2 % of full scale).
+constexpr int kRounding = 6;  // per channel, of 255 (5 seen where the border copies overlap most)
+
 // A shadowed or bordered text is one composed texture: over a coloured background it must give the
-// pixels of its copies drawn one by one (border at the 8 neighbours, shadow 1 px lower, then the text),
-// at every zoom and alignment, within the rounding of the blends: the renderer's blend rounds down a
-// little each time, so where eight copies overlap the copies one by one end a few levels darker than
-// the one composed exactly (by up to 2 % of full scale).
+// pixels of its copies drawn one by one, at every zoom and alignment, within the rounding of the blends.
 TEST(SdlTextComposed, MatchesTheCopiesDrawnOneByOne) {
-  constexpr int kRounding = 6;  // per channel, of 255 (5 seen where the border copies overlap most)
   TempResources res;
   struct Case {
     int zoom, align;
@@ -171,30 +207,75 @@ TEST(SdlTextComposed, MatchesTheCopiesDrawnOneByOne) {
       b->fill(0, 0, 60, 30, 0x3060A0, 1.0f);
       b->fill(60, 0, 60, 30, 0xE0E0E0, 1.0f);
     };
+    const std::optional<FontRole> shadow = c.shadow ? std::optional(shadowRole) : std::nullopt;
+    const std::optional<FontRole> border = c.border ? std::optional(borderRole) : std::nullopt;
     background();
-    if (c.border)
-      for (int oy = -1; oy <= 1; ++oy)
-        for (int ox = -1; ox <= 1; ++ox)
-          if (ox != 0 || oy != 0) b->text(kBangTin, x + ox, y + oy, c.align, borderRole, std::nullopt, std::nullopt);
-    if (c.shadow) b->text(kBangTin, x, y + 1, c.align, shadowRole, std::nullopt, std::nullopt);
-    b->text(kBangTin, x, y, c.align, fillRole, std::nullopt, std::nullopt);
-    std::vector<uint32_t> expected(static_cast<size_t>(W * H));
-    for (int py = 0; py < H; ++py)
-      for (int px = 0; px < W; ++px) expected[static_cast<size_t>(py * W + px)] = b->pixel(px, py);
+    drawCopies(*b, kBangTin, x, y, c.align, fillRole, shadow, border);
+    const std::vector<uint32_t> expected = pixelsOf(*b, W, H);
+    background();
+    b->text(kBangTin, x, y, c.align, fillRole, shadow, border);
+    int worst = 0;
+    const std::string where = worstAgainst(*b, expected, W, H, worst);
+    EXPECT_LE(worst, kRounding) << where;
+  }
+}
 
-    background();
-    b->text(kBangTin, x, y, c.align, fillRole, c.shadow ? std::optional(shadowRole) : std::nullopt,
-            c.border ? std::optional(borderRole) : std::nullopt);
-    int worst = 0, worstX = 0, worstY = 0;
-    for (int py = 0; py < H; ++py)
-      for (int px = 0; px < W; ++px) {
-        const uint32_t want = expected[static_cast<size_t>(py * W + px)], got = b->pixel(px, py);
-        for (int shift = 0; shift <= 16; shift += 8) {
-          const int d = std::abs(static_cast<int>((got >> shift) & 0xFF) - static_cast<int>((want >> shift) & 0xFF));
-          if (d > worst) worst = d, worstX = px, worstY = py;
-        }
-      }
-    EXPECT_LE(worst, kRounding) << "at " << worstX << "," << worstY;
+// A number in the colours of a styled text is drawn glyph by glyph from that style's atlas of digits:
+// each glyph gives the pixels of its copies drawn one by one, a longer number lies where the text
+// drawn whole lies (within a pixel a glyph: the atlas places them at whole pixels), and numbers new
+// to the screen render nothing and make no texture once the atlas is made.
+TEST(SdlDigitAtlas, GlyphsGiveTheirCopiesPixelsAndNewNumbersRenderNothing) {
+  TempResources res;
+  const FontRole fillRole = FontRole::boldYellow, shadowRole = FontRole::boldRed, borderRole = FontRole::boldDark;
+  for (const int zoom : {1, 2, 3}) {
+    SCOPED_TRACE("zoom " + std::to_string(zoom));
+    auto b = headlessBackend(zoom, res.root.string(), 120, 30);
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(b->fonts().ready());
+    const int W = 120 * zoom, H = 30 * zoom;
+    auto background = [&] {
+      b->beginFrame(120, 30);
+      b->fill(0, 0, 60, 30, 0x3060A0, 1.0f);
+      b->fill(60, 0, 60, 30, 0xE0E0E0, 1.0f);
+    };
+    for (size_t i = 0; i < SdlDigitAtlas::kGlyphs.size(); ++i) {
+      const std::string glyph(1, SdlDigitAtlas::kGlyphs[i]);
+      const int align = static_cast<int>(i % 3), x = 58 + static_cast<int>(i % 3);
+      // Bordered, shadowed, both, in turn.
+      const std::optional<FontRole> shadow = i % 3 != 0 ? std::optional(shadowRole) : std::nullopt;
+      const std::optional<FontRole> border = i % 3 != 1 ? std::optional(borderRole) : std::nullopt;
+      SCOPED_TRACE("\"" + glyph + "\" align " + std::to_string(align));
+      background();
+      drawCopies(*b, glyph, x, 8, align, fillRole, shadow, border);
+      const std::vector<uint32_t> expected = pixelsOf(*b, W, H);
+      background();
+      b->text(glyph, x, 8, align, fillRole, shadow, border);
+      int worst = 0;
+      const std::string where = worstAgainst(*b, expected, W, H, worst);
+      EXPECT_LE(worst, kRounding) << where;
+    }
+    auto ink = [](uint32_t p) { return p != 0; };
+    for (const int align : {0, 1, 2}) {
+      const std::string number = "-1234567890";
+      const int x = align == 0 ? 10 : (align == 1 ? 110 : 60);
+      b->beginFrame(120, 30);
+      drawCopies(*b, number, x, 8, align, fillRole, std::nullopt, borderRole);
+      const Box whole = boxOf(*b, W, H, ink);
+      b->beginFrame(120, 30);
+      b->text(number, x, 8, align, fillRole, std::nullopt, borderRole);
+      const Box atlas = boxOf(*b, W, H, ink);
+      ASSERT_FALSE(atlas.empty());
+      const int slack = static_cast<int>(number.size());
+      EXPECT_NEAR(atlas.x0, whole.x0, slack) << "align " << align;
+      EXPECT_NEAR(atlas.x1, whole.x1, slack) << "align " << align;
+      EXPECT_EQ(atlas.y0, whole.y0);
+      EXPECT_EQ(atlas.y1, whole.y1);
+    }
+    const auto before = b->stats();
+    for (const char* number : {"-9081726354", "-42", "-7", "-10000"})
+      b->text(number, 60, 8, 2, fillRole, std::nullopt, borderRole);
+    EXPECT_EQ(b->stats().textRenders, before.textRenders);
+    EXPECT_EQ(b->stats().textTexturesCreated, before.textTexturesCreated);
   }
 }
 
@@ -252,12 +333,17 @@ TEST(SdlTextCache, SteadyFrameOfTheRealLoopCreatesNoTexture) {
   HostFont::useMetrics(nullptr);
 }
 
+// A headless backend w x 40 px whose text cache holds at most entries texts.
+std::unique_ptr<SdlBackend> cachedBackend(const TempResources& res, int w, size_t entries) {
+  SdlBackendConfig c;
+  c.width = w, c.height = 40, c.headless = true, c.resourceRoot = res.root.string();
+  c.textCacheEntries = entries;
+  return SdlBackend::create(c);
+}
+
 TEST(SdlTextCache, EvictsTheLeastRecentlyDrawn) {
   TempResources res;
-  SdlBackendConfig c;
-  c.width = 100, c.height = 40, c.headless = true, c.resourceRoot = res.root.string();
-  c.textCacheEntries = 2;
-  auto b = SdlBackend::create(c);
+  auto b = cachedBackend(res, 100, 2);
   ASSERT_NE(b, nullptr);
   auto draw = [&](const char* s) { b->text(s, 0, 0, 0, FontRole::white, std::nullopt, std::nullopt); };
   draw("a");
@@ -284,6 +370,41 @@ TEST(SdlTextCache, EvictsTheLeastRecentlyDrawn) {
   EXPECT_EQ(b->stats().textTexturesCreated, textures + 1);
   b->text("a", 0, 0, 0, FontRole::boldRed, std::nullopt, std::nullopt);
   EXPECT_EQ(b->stats().textTexturesCreated, textures + 2);
+}
+
+// New texts keep coming on a long run (a boss line's time each second): the text cache, full and
+// evicting, and the width cache, past its bound, take them in storage made at the start. A new text
+// costs its rendering, and no allocation of the caches' own.
+TEST(SdlTextCache, NewTextsPastTheBudgetsAllocateNothingOfTheCaches) {
+  TempResources res;
+  auto b = cachedBackend(res, 200, 16);
+  ASSERT_NE(b, nullptr);
+  ASSERT_TRUE(b->fonts().ready());
+  HostFont::useMetrics(&b->fonts());
+  // Past the small-string buffer, as a boss line is: "<boss> - <map> - 1m 5s".
+  std::vector<std::string> lines;
+  for (int i = 0; i < 1540; ++i)
+    lines.push_back("Boss " + std::to_string(i) + " - Thung lũng sương mù - " + std::to_string(i) + "s");
+  auto draw = [&](const std::string& text) {
+    b->text(text, 190, 0, 1, FontRole::orange, std::nullopt, FontRole::grey);
+    b->text(text, 0, 20, 0, FontRole::white, std::nullopt, std::nullopt);
+    return HostFont::orange.widthOf(text);
+  };
+  // The caches full, the scratch buffers grown to the longest lines.
+  for (size_t i = lines.size() - 40; i < lines.size(); ++i) draw(lines[i]);
+  const auto renders = b->stats().textRenders;
+  uint64_t allocations = 0;
+  int widths = 0;
+  {
+    AllocationCounter::Scope heap;
+    for (size_t i = 0; i + 40 < lines.size(); ++i) widths += draw(lines[i]) > 0;  // past the width cache's bound too
+    allocations = heap.read().count;
+  }
+  HostFont::useMetrics(nullptr);
+  EXPECT_EQ(widths, 1500);
+  EXPECT_EQ(b->stats().textRenders, renders + 3000) << "every new text rendered";
+  EXPECT_EQ(b->textCache().size(), 16u);
+  EXPECT_EQ(allocations, 0u);
 }
 
 TEST(SdlFontsMissing, DegradesToFixedMetricsAndDrawsNothing) {

@@ -70,6 +70,22 @@ void strike(int frame) {
   if (frame % kAttackEveryFrames == 0) HostCanvas::pressKey(HostKey::CODE_FIRE);
 }
 
+bool warmUp(ClientApp& app) {
+  bool seen[2][2] = {};  // [on the character][in the paler font]
+  auto all = [&] { return seen[0][0] && seen[0][1] && seen[1][0] && seen[1][1]; };
+  for (int i = 0; i < 600 && (i < 60 || !all()); ++i) {
+    strike(i);
+    app.frame();
+    const int64_t now = HostClock::nowMillis();
+    for (const HostDamageNumber& n : HostCombat::numbers) {
+      const int64_t age = now - n.bornMs;
+      if (n.used && age >= 0 && age < HostCombat::kNumberRiseMs)
+        seen[n.onPlayer ? 1 : 0][age * 3 >= HostCombat::kNumberRiseMs * 2 ? 1 : 0] = true;
+    }
+  }
+  return all();
+}
+
 std::string changingTexts() {
   std::string key;
   const int64_t now = HostClock::nowMillis();
@@ -80,12 +96,6 @@ std::string changingTexts() {
   key += std::to_string(HostInfo::linesAdded) + "|";
   for (const HostCharacter& c : HostGameScreen::charsInMap)
     if (!c.saying.empty() && now < c.sayUntilMs) key += c.saying + "|";
-  for (const HostDamageNumber& n : HostCombat::numbers) {
-    const int64_t age = now - n.bornMs;
-    if (!n.used || age < 0 || age >= HostCombat::kNumberRiseMs) continue;
-    key.append(n.text.data(), static_cast<size_t>(n.length));
-    key += age * 3 >= HostCombat::kNumberRiseMs * 2 ? "l|" : "|";
-  }
   return key;
 }
 

@@ -29,9 +29,13 @@ bool addFar(ClientApp& app);
 bool shows();
 // Before frame i of a run: the attack key every kAttackEveryFrames frames.
 void strike(int frame);
+// Frames of the fight with its attacks until everything it shows has been drawn once: the names, and
+// the damage numbers on a monster and on the character in both their fonts (at least 60 frames, at
+// most 600); false when a kind of number never showed.
+bool warmUp(ClientApp& app);
 // The texts of play that change as it goes, after a frame: the boss lines' times, the info lines, the
-// speech bubbles, the damage numbers with their fading font. A frame after which any differs had to
-// render it.
+// speech bubbles. A frame after which any differs had to render it. (The damage numbers are not among
+// them: they are drawn from digits made once.)
 std::string changingTexts();
 
 }  // namespace CrowdedMap
