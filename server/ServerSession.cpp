@@ -139,7 +139,7 @@ void ServerSession::devControl(HostMessage& msg) {
                   (server_.options().devControl ? "not a loopback peer" : "not enabled") + ")");
     return queue(ServerMessages::devControlReply(false, ServerTexts::CONTROL_REFUSED));
   }
-  ServerWorld::ControlResult r = server_.world().control(charId_, words);
+  ServerWorld::ControlResult r = server_.world().control(charId_, words, ticket_);
   HostLog::info("client " + peer_ + ": dev control \"" + printable(words, 200) + "\": " + printable(r.reply, 200));
   if (r.ok) apply(std::move(r.out), HostCmd::DEV_CONTROL);
   queue(ServerMessages::devControlReply(r.ok, r.reply));

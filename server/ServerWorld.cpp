@@ -186,13 +186,22 @@ ServerReply ServerWorld::refuse(const ServerCharacter& c, const std::string& wha
   return serverRefusal(c, what, text);
 }
 
+bool ServerWorld::supersededLocked(int charId, uint64_t ticket) const {
+  const auto latest = tickets_.find(charId);
+  return latest == tickets_.end() || latest->second != ticket;
+}
+
+bool ServerWorld::superseded(int charId, uint64_t ticket) const {
+  std::lock_guard lock(mutex_);
+  return supersededLocked(charId, ticket);
+}
+
 ServerReply ServerWorld::handle(int charId, int8_t cmd, HostReader& r, uint64_t ticket) {
   std::lock_guard lock(mutex_);
   auto it = byId_.find(charId);
-  const auto latest = tickets_.find(charId);
-  const bool superseded = ticket != 0 && (latest == tickets_.end() || latest->second != ticket);
-  if (it == byId_.end() || !online_.count(charId) || superseded) {
-    if (superseded)
+  const bool earlier = ticket != 0 && supersededLocked(charId, ticket);
+  if (it == byId_.end() || !online_.count(charId) || earlier) {
+    if (earlier)
       HostLog::warn("character " + std::to_string(charId) + ": request " + std::to_string(cmd) +
                     " of an earlier login refused");
     ServerReply rep;
@@ -1032,8 +1041,16 @@ std::string ServerWorld::controlHelp() {
   return help;
 }
 
-ServerWorld::ControlResult ServerWorld::control(int charId, const std::string& words) {
+ServerWorld::ControlResult ServerWorld::control(int charId, const std::string& words, uint64_t ticket) {
   ControlResult res;
+  // As a request of an earlier login: the new login's client was sent the state before it.
+  auto earlier = [&] {
+    HostLog::warn("character " + std::to_string(charId) + ": dev control of an earlier login refused");
+    res = ControlResult{};
+    res.reply = "the control of an earlier login is refused";
+    return res;
+  };
+  if (ticket != 0 && superseded(charId, ticket)) return earlier();
   std::istringstream in(words);
   std::vector<std::string> w;
   for (std::string s; in >> s;) w.push_back(s);
@@ -1056,6 +1073,7 @@ ServerWorld::ControlResult ServerWorld::control(int charId, const std::string& w
   };
   if (!cmd->needsCharacter) return run(nullptr);
   std::lock_guard lock(mutex_);
+  if (ticket != 0 && supersededLocked(charId, ticket)) return earlier();  // a login since the first look
   auto it = byId_.find(charId);
   if (it == byId_.end() || !online_.count(charId))
     return fail("character " + std::to_string(charId) + " is not online");

@@ -73,13 +73,15 @@ class ServerWorld {
 
   // One command of the dev control for character charId, such as "kill" or "give TEMPLATE [QUANTITY]";
   // "help" lists every command with its usage. A command that cannot read its words is refused with
-  // its usage. out holds what to deliver.
+  // its usage. out holds what to deliver. ticket is the login's, as for handle: a command under an
+  // earlier login of the character is refused and changes nothing; 0 takes it under any login (the
+  // embedded server's own script lines, tests).
   struct ControlResult {
     bool ok = false;
     std::string reply;
     ServerReply out;
   };
-  ControlResult control(int charId, const std::string& words);
+  ControlResult control(int charId, const std::string& words, uint64_t ticket = 0);
   // The next line of the boss announcements: a boss appears, the next call reports its kill; empty
   // when the content has no bosses.
   std::string nextBossLine();
@@ -112,6 +114,10 @@ class ServerWorld {
   static constexpr int kCrowdMaxPlayers = 200;  // server players the crowd may add in all
 
  private:
+  // Whether ticket is not the character's latest login; the Locked one with mutex_ held.
+  bool superseded(int charId, uint64_t ticket) const;
+  bool supersededLocked(int charId, uint64_t ticket) const;
+
   // A dev control command: its name, the words that follow it, and what it does.
   struct ControlCall;
   struct ControlCommand {

@@ -237,6 +237,18 @@ TEST_F(World, ARequestUnderAnEarlierLoginOfTheCharacterIsRefusedAndChangesNothin
   EXPECT_EQ(me().x, x);
   EXPECT_TRUE(moveUnder(latest->ticket, 100).self.empty());
   EXPECT_EQ(me().x, 100);
+
+  // The dev control is checked against the login the same way, for commands on the character and on
+  // the world alike.
+  const int held = bagCount(8);
+  for (const char* words : {"give 8 1", "boss"}) {
+    auto old = world.control(kCharId, words, older->ticket);
+    EXPECT_FALSE(old.ok) << words;
+    EXPECT_TRUE(old.out.self.empty() && old.out.others.empty()) << words;
+  }
+  EXPECT_EQ(bagCount(8), held);
+  EXPECT_TRUE(world.control(kCharId, "give 8 1", latest->ticket).ok);
+  EXPECT_EQ(bagCount(8), held + 1);
 }
 
 TEST_F(World, MovementInsideTheMapIsTakenAndOutsideIsCorrected) {
