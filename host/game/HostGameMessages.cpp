@@ -16,6 +16,7 @@
 #include "host/net/HostDispatcher.h"
 #include "host/net/HostRequests.h"
 #include "host/text/HostText.h"
+#include "host/toolkit/HostMapTravel.h"
 #include "host/toolkit/HostModTools.h"
 #include "host/ui/HostInfo.h"
 #include "host/util/HostLog.h"
@@ -126,6 +127,7 @@ void HostGameMessages::onPlayerInfo(HostMessage& msg) {
   HostCharacter::setMe(std::move(me));
   HostDuel::reset();  // a new login is in no duel
   loggedIn = true;
+  ++logins;
   // A new session: a captcha of the last one is over; the server asks again for one still open.
   HostGameScreen::captchaMob = false;
 }
@@ -226,7 +228,11 @@ void HostGameMessages::onMapInfo(HostMessage& msg) {
   if (onMapEntered) onMapEntered();
 }
 
-void HostGameMessages::onInfo(HostMessage& msg) { HostInfo::addTopInfo(msg.reader().readUTF()); }
+void HostGameMessages::onInfo(HostMessage& msg) {
+  std::string text = msg.reader().readUTF();
+  HostMapTravel::onServerInfo(text);  // a refusal of the journey's step
+  HostInfo::addTopInfo(std::move(text));
+}
 
 void HostGameMessages::onPosition(HostMessage& msg) {
   HostReader& r = msg.reader();

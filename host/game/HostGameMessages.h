@@ -49,6 +49,7 @@ class HostGameMessages {
   static HostItemMap readGroundItem(HostReader& r);
 
   static inline bool loggedIn = false;   // the player's record has arrived
+  static inline uint64_t logins = 0;     // player records so far: one more for each login
   static inline std::string loginError;  // the server's last refusal text
   // Runs after a map has been entered (the game screen is shown by the client).
   static inline std::function<void()> onMapEntered;

@@ -7,11 +7,11 @@
 #include <nlohmann/json.hpp>
 
 #include "host/game/HostCharacter.h"
+#include "host/game/HostGameMessages.h"
 #include "host/game/HostTileMap.h"
 #include "host/input/HostCanvas.h"
 #include "host/net/HostMessage.h"
 #include "host/net/HostRequests.h"
-#include "host/net/HostSession.h"
 #include "host/text/HostText.h"
 #include "host/toolkit/HostModTools.h"
 #include "host/ui/HostInfo.h"
@@ -240,10 +240,17 @@ bool HostMapTravel::useCapsuleIfShorter(int here, size_t walkLength) {
   return true;
 }
 
-bool HostMapTravel::unanswered(int64_t sentAtMs) {
-  const HostConnection* c = HostSession::connection;
-  const int64_t since = c ? c->awaitingSinceMs() : 0;
-  return since != 0 && since <= sentAtMs;
+void HostMapTravel::onServerInfo(std::string_view text) {
+  if (waitFromMap_ < 0) return;
+  auto in = [text](const auto& table) { return std::find(table.begin(), table.end(), text) != table.end(); };
+  if (stepWasCapsule_ ? in(kCapsuleRefusalTexts) : in(kRefusalTexts)) waitRefused_ = true;
+}
+
+void HostMapTravel::awaitStep(int here, int64_t now) {
+  waitFromMap_ = here;
+  waitSinceMs_ = now;
+  waitLogin_ = HostGameMessages::logins;
+  waitRefused_ = false;
 }
 
 void HostMapTravel::update() {
@@ -254,11 +261,20 @@ void HostMapTravel::update() {
   int64_t now = HostClock::nowMillis();
   if (waitFromMap_ >= 0) {
     if (here == waitFromMap_ && now - waitSinceMs_ < kMapChangeTimeoutMs) return;
-    // Nothing has come back since the change was asked for: the server is slow or the link stalled.
-    // Asked again, the change could be applied twice, the second time on the map the first led to.
-    // The stall rule ends such a connection; after the login the journey goes on from the server's map.
-    if (here == waitFromMap_ && unanswered(waitSinceMs_)) return;
-    if (here != waitFromMap_) {
+    // On one live login a request is never lost: until the server refuses it, it may still be taken,
+    // however slow the answer, whatever else comes meanwhile. Asked again, the change could be applied
+    // twice, the second time on the map the first led to. A new login (after a lost connection) has
+    // the server's own map: the journey goes on from there.
+    const bool sameLogin = waitLogin_ == HostGameMessages::logins;
+    if (here == waitFromMap_ && sameLogin && !waitRefused_) {
+      if (now - waitSinceMs_ < kMapChangeGiveUpMs) return;
+      HostLog::warn("map travel: the map change from map " + std::to_string(here) + " was not answered in " +
+                    std::to_string(kMapChangeGiveUpMs / 1000) + " s; the journey gives up");
+      HostInfo::addTopInfo(kNoWayText);
+      finish();
+      return;
+    }
+    if (here != waitFromMap_ || !waitRefused_) {
       failedChanges_ = 0;
     } else if (stepWasCapsule_) {
       // A capsule that did not take the character anywhere is not used again on this journey.
@@ -286,8 +302,7 @@ void HostMapTravel::update() {
       HostRequests::instance().requestMapSelect(static_cast<int>(it - data.capsuleEntries.begin()));
       showChangeWait();
       stepWasCapsule_ = true;
-      waitFromMap_ = here;
-      waitSinceMs_ = now;
+      awaitStep(here, now);
       return;
     }
     capsuleRefused_ = true;
@@ -307,8 +322,7 @@ void HostMapTravel::update() {
   else
     HostRequests::instance().requestChangeMap();
   showChangeWait();
-  waitFromMap_ = here;
-  waitSinceMs_ = now;
+  awaitStep(here, now);
 }
 
 void HostMapTravel::resetJourney() {

@@ -2,6 +2,7 @@
 // current map's exits and, where one shortens the way, a capsule item and the list the server sends.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -64,13 +65,27 @@ class HostMapTravel {
  public:
   static constexpr const char* kNoWayText = "Không thể tìm thấy đường đi";
   static constexpr const char* kReturnEntryPrefix = "Về chỗ cũ: ";
-  static constexpr int64_t kMapChangeTimeoutMs = 5000;    // a step is tried again after this
+  static constexpr int64_t kMapChangeTimeoutMs = 5000;  // a refused step is tried again after this
+  // A change that nothing answered on a live login: the journey gives up after this rather than ask
+  // twice. Longer than the connection's stall bound, so that a server that sends nothing at all is
+  // reconnected first and the journey goes on over the new login.
+  static constexpr int64_t kMapChangeGiveUpMs = 30'000;
+  // The server's answers to a map change, and to a capsule list's choice, that it does not take. Only
+  // one of these, or a new login, tells that the step's request is done with; any other byte may come
+  // before the answer to it, which is still on its way.
+  static constexpr std::array<std::string_view, 3> kRefusalTexts = {
+      "Bạn cần đứng ở cổng để chuyển bản đồ", "Bạn chưa thể đến khu vực này", "Bạn đã bị hạ gục, hãy về nhà"};
+  static constexpr std::array<std::string_view, 4> kCapsuleRefusalTexts = {
+      "Bạn chưa mở danh sách dịch chuyển", "Yêu cầu không hợp lệ", "Không có vật phẩm ở ô này",
+      "Bạn đã bị hạ gục, hãy về nhà"};
   static constexpr int64_t kCapsuleListTimeoutMs = 5000;  // the capsule's list is given up after this
   // Map changes in a row that leave the character where it was (refused or unanswered) before the
   // journey gives up with kNoWayText: a refused exit would otherwise be tried forever.
   static constexpr int kMaxFailedChanges = 3;
 
   static void update();  // one step of the journey
+  // Every info line the server sends; a refusal marks the step being waited for as answered.
+  static void onServerInfo(std::string_view text);
   static void finish();  // ends the journey and forgets its way
   static void startRunToMap(int id);
   static void saveCapsuleReturnMap();
@@ -93,11 +108,12 @@ class HostMapTravel {
 
  private:
   static bool useCapsuleIfShorter(int here, size_t walkLength);
-  // Whether a request sent at sentAtMs or before still waits with nothing received since.
-  static bool unanswered(int64_t sentAtMs);
   static void resetJourney();
-  static inline int waitFromMap_ = -1;  // the map a change was asked from; -1 none
+  static void awaitStep(int here, int64_t now);  // the step's request has gone out
+  static inline int waitFromMap_ = -1;           // the map a change was asked from; -1 none
   static inline int64_t waitSinceMs_ = 0;
+  static inline uint64_t waitLogin_ = 0;       // HostGameMessages::logins when the step was asked
+  static inline bool waitRefused_ = false;     // a refusal line came since; set by onServerInfo
   static inline int capsuleTarget_ = -1;       // the map wanted from the capsule's list
   static inline bool capsuleRefused_ = false;  // the list did not offer it: walk for this journey
   static inline bool stepWasCapsule_ = false;  // the step being waited for was a capsule choice

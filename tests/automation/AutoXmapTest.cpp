@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "automation/AutoXmap.h"
+#include "host/game/HostGameMessages.h"
 #include "host/game/HostGameScreen.h"
 #include "host/game/HostItem.h"
 #include "host/net/HostDispatcher.h"
@@ -61,16 +62,18 @@ TEST(MapTravel, ExitsFoundByTheirOrderWhenTheMapDoesNotMarkThem) {
   EXPECT_EQ(host.countSent(HostCmd::CHANGE_MAP), 2);
 }
 
-TEST(MapTravel, WaitsForTheNewMapBeforeTheNextStepAndRetriesAfterTheTimeout) {
+TEST(MapTravel, WaitsForTheNewMapBeforeTheNextStepAndAsksAgainAfterARefusalOnceItsTimeIsUp) {
   AutomationTestHost host;
   TravelWorld world(host);
-  world.startJourney(1, 3, true);
-  world.run(60);  // about a second
+  world.load(1);
+  world.refuseChanges = true;
+  HostMapTravel::startRunToMap(3);
+  world.run(60);  // about a second: the refusal has come
   EXPECT_EQ(host.countSent(HostCmd::CHANGE_MAP), 1);
   host.clock.advance(HostMapTravel::kMapChangeTimeoutMs);
   world.run(2);
   EXPECT_EQ(host.countSent(HostCmd::CHANGE_MAP), 2);
-  world.holdChanges = false;
+  world.refuseChanges = false;
   host.clock.advance(HostMapTravel::kMapChangeTimeoutMs);
   world.run(200);
   EXPECT_EQ(HostTileMap::mapID, 3);
@@ -101,65 +104,77 @@ TEST(MapTravel, AJourneyHoldsWhileACaptchaIsShownAndGoesOnAfter) {
 }
 
 // The fault found in use: an exit the server refuses ("Bạn cần đứng ở cổng để chuyển bản đồ") or never
-// answers was tried every 5 s forever, and the hunter, which waits for journeys, never ran again.
+// answers was tried every 5 s forever, and the hunter, which waits for journeys, never ran again. A
+// refused change is asked a few times; one never answered is asked once, and given up in the end.
 TEST(MapTravel, RefusedOrUnansweredMapChangesGiveUpAfterAFewTriesAndSayWhy) {
-  for (bool refusedText : {false, true}) {
+  for (bool refused : {false, true}) {
     AutomationTestHost host;
     TravelWorld world(host);
     world.load(1);
-    world.holdChanges = true;
+    world.refuseChanges = refused;
+    world.holdChanges = !refused;
     HostMapTravel::startRunToMap(3);
     // Info lines leave after a few seconds, sooner than the steps' time-out: whether the reason was
     // shown is read as the lines come.
     bool noWayShown = false;
     for (int i = 0; i < 10 && AutoXmap::IsXmapRunning; ++i) {
       world.run(2);
-      if (refusedText) HostInfo::addTopInfo("Bạn cần đứng ở cổng để chuyển bản đồ");
       noWayShown = noWayShown || infoShown(HostMapTravel::kNoWayText);
       host.clock.advance(HostMapTravel::kMapChangeTimeoutMs);
     }
     world.run(2);
     noWayShown = noWayShown || infoShown(HostMapTravel::kNoWayText);
-    EXPECT_FALSE(AutoXmap::IsXmapRunning) << refusedText;
-    EXPECT_EQ(host.countSent(HostCmd::CHANGE_MAP), HostMapTravel::kMaxFailedChanges) << refusedText;
-    EXPECT_TRUE(noWayShown) << refusedText;
+    EXPECT_FALSE(AutoXmap::IsXmapRunning) << refused;
+    EXPECT_EQ(host.countSent(HostCmd::CHANGE_MAP), refused ? HostMapTravel::kMaxFailedChanges : 1) << refused;
+    EXPECT_TRUE(noWayShown) << refused;
     EXPECT_EQ(HostTileMap::mapID, 1);
+    world.refuseChanges = false;
     // A later journey starts with its own count.
     world.holdChanges = false;
     HostMapTravel::startRunToMap(3);
     world.run(200);
-    EXPECT_EQ(HostTileMap::mapID, 3) << refusedText;
+    EXPECT_EQ(HostTileMap::mapID, 3) << refused;
   }
 }
 
 // Found through the proxy: during a stall the journey asked for its change again every 5 s, and once
 // the bytes went through, the server took each one, the later ones on the maps the earlier led to.
-TEST(MapTravel, AChangeThatNothingCameBackForIsNotAskedAgainUntilTheServerSpeaks) {
+// Then found in play: a slow server that sent other bytes meanwhile (monsters, other players) had
+// the change asked again too. On one login a change is asked again only after the server refused it;
+// a new login (a lost connection) plans again from the map the server has.
+TEST(MapTravel, AChangeIsAskedAgainOnlyAfterARefusalOrANewLoginNeverForOtherBytes) {
   AutomationTestHost host;
   TravelWorld world(host);
   world.load(1);
   world.holdChanges = true;
   HostMapTravel::startRunToMap(3);
-  host.connection.awaitingSince = HostClock::nowMillis();  // the change goes out; nothing comes back
   world.run(2);
   ASSERT_EQ(host.countSent(HostCmd::CHANGE_MAP), 1);
+  // Other lines of the server's, and silence, for longer than the step's time-out.
   for (int i = 0; i < 4; ++i) {
+    TravelWorld::sendInfo("Bạn nhận được Bình Máu Nhỏ");
+    host.connection.awaitingSince = i % 2 ? 0 : HostClock::nowMillis();
     host.clock.advance(HostMapTravel::kMapChangeTimeoutMs);
     world.run(2);
   }
-  EXPECT_EQ(host.countSent(HostCmd::CHANGE_MAP), 1) << "asked once while nothing came back";
-  EXPECT_TRUE(AutoXmap::IsXmapRunning) << "nor given up: the connection's stall rule decides";
-  // A byte came back, the character still where it was: the change was not taken, and is asked again.
-  host.connection.awaitingSince = 0;
+  EXPECT_EQ(host.countSent(HostCmd::CHANGE_MAP), 1) << "one live login: the change may still be taken";
+  EXPECT_TRUE(AutoXmap::IsXmapRunning);
+
+  // The server's refusal: the change is done with, and asked again.
+  TravelWorld::sendInfo(HostMapTravel::kRefusalTexts[0]);
   world.run(2);
   EXPECT_EQ(host.countSent(HostCmd::CHANGE_MAP), 2);
-  // A later request that waits does not hold back the retry of an earlier, answered change.
+
+  // A new login (a lost connection, the server's map is this one): asked again once its time is up.
   host.clock.advance(HostMapTravel::kMapChangeTimeoutMs / 2);
-  host.connection.awaitingSince = HostClock::nowMillis();
+  world.run(2);
+  ++HostGameMessages::logins;  // as the new login's player record does
+  world.run(2);
+  EXPECT_EQ(host.countSent(HostCmd::CHANGE_MAP), 2) << "not before its time";
   host.clock.advance(HostMapTravel::kMapChangeTimeoutMs);
   world.holdChanges = false;
   world.run(200);
-  EXPECT_EQ(host.countSent(HostCmd::CHANGE_MAP), 4) << "the retry, then the next map's change";
+  EXPECT_EQ(host.countSent(HostCmd::CHANGE_MAP), 4) << "the change again, then the next map's";
   EXPECT_EQ(HostTileMap::mapID, 3);
 }
 
@@ -168,12 +183,12 @@ TEST(MapTravel, AFailedChangeBetweenGoodOnesDoesNotAddUp) {
   TravelWorld world(host);
   world.load(1);
   HostMapTravel::startRunToMap(5);
-  // Every map's first change goes unanswered once, then the second is taken: four maps, four misses.
+  // Every map's first change is refused once, then the second is taken: four maps, four misses.
   for (int map = 1; map < 5; ++map) {
-    world.holdChanges = true;
+    world.refuseChanges = true;
     world.run(2);
     host.clock.advance(HostMapTravel::kMapChangeTimeoutMs);
-    world.holdChanges = false;
+    world.refuseChanges = false;
     world.run(200);
     ASSERT_TRUE(AutoXmap::IsXmapRunning || HostTileMap::mapID == 5) << map;
   }
@@ -465,6 +480,7 @@ TEST(MapTravel, ACapsuleChoiceThatGoesNowhereIsNotRepeated) {
   HostMapTravel::startRunToMap(5);
   world.run(30);
   ASSERT_EQ(host.countSent(HostCmd::MAP_SELECT), 1);
+  TravelWorld::sendInfo(HostMapTravel::kCapsuleRefusalTexts[0]);
   host.clock.advance(HostMapTravel::kMapChangeTimeoutMs);
   world.run(600);  // walks instead
   EXPECT_EQ(HostTileMap::mapID, 5);
@@ -532,12 +548,14 @@ TEST(MapTravel, ACapsuleIsUsedOnlyWhenItsWayIsStrictlyShorter) {
 TEST(MapTravel, AJourneysMapChangeShowsThePleaseWaitGoesOnUnderItAndItsEndClosesIt) {
   AutomationTestHost host;
   TravelWorld world(host);
-  world.startJourney(1, 3, true);
+  world.load(1);
+  world.refuseChanges = true;
+  HostMapTravel::startRunToMap(3);
   world.run(2);
   ASSERT_EQ(host.countSent(HostCmd::CHANGE_MAP), 1);
   EXPECT_TRUE(HostCanvas::pleaseWaitShown()) << "the change shows the wait, as the player's own does";
   // The next map ends it, and the journey steps on under the next one to its end.
-  world.holdChanges = false;
+  world.refuseChanges = false;
   host.clock.advance(HostMapTravel::kMapChangeTimeoutMs);
   int waitsSeen = 0;
   for (int i = 0; i < 200 && AutoXmap::IsXmapRunning; ++i) {

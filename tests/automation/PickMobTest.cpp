@@ -443,7 +443,7 @@ TEST_F(GoBackTest, ACaptchaHoldsTheTripUntilItIsGoneAndTheTripThenGoesOn) {
 // to wait for the map forever; a zone that stays full was asked for forever.
 TEST_F(GoBackTest, ATripWhoseJourneyGivesUpEndsWithTheJourneysReason) {
   PickMob::IsAutoPickItems = false;
-  world.holdChanges = true;
+  world.refuseChanges = true;
   // Info lines leave after a few seconds: the reason is read as it comes.
   bool told = false;
   auto previous = HostHooks::table().topInfoFilter;

@@ -4,9 +4,11 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/game/HostCharacter.h"
+#include "host/game/HostGameMessages.h"
 #include "host/game/HostTileMap.h"
 #include "host/net/HostDispatcher.h"
 #include "host/net/HostRequests.h"
@@ -85,7 +87,9 @@ class TravelWorld {
     auto& sent = host_.connection.sent;
     for (; served_ < sent.size(); ++served_) {
       const auto& s = sent[served_];
-      if (s.cmd == HostCmd::CHANGE_MAP && !holdChanges) {
+      if (s.cmd == HostCmd::CHANGE_MAP && refuseChanges) {
+        sendInfo(HostMapTravel::kRefusalTexts[0]);
+      } else if (s.cmd == HostCmd::CHANGE_MAP && !holdChanges) {
         for (const HostWaypoint& wp : HostTileMap::waypoints) {
           int x = HostCharacter::me()->x;
           if (x >= wp.minX && x <= wp.maxX) {
@@ -105,6 +109,14 @@ class TravelWorld {
         }
       }
     }
+  }
+
+  // A line of the server's (-25), as a refusal comes, read by the host's own decoder.
+  static void sendInfo(std::string_view text) {
+    HostMessage msg(HostCmd::INFO);
+    msg.writer().writeUTF(std::string(text));
+    msg.rewind();
+    HostGameMessages::onInfo(msg);
   }
 
   // Queues the server's map-transport list (-91) for the next frame.
@@ -135,6 +147,7 @@ class TravelWorld {
   }
 
   bool holdChanges = false;     // the server ignores map-change requests
+  bool refuseChanges = false;   // the server refuses them with its line
   bool holdSelects = false;     // the server ignores the capsule list's choice
   bool sendCapsuleList = true;  // the server answers a capsule use with its list
   std::vector<std::string> capsuleList = {"Làng A", "Thành E", "Về chỗ cũ: Đồi B"};

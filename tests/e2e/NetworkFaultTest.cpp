@@ -338,6 +338,51 @@ class TripPlay : public ProxyPlay {
 
 }  // namespace
 
+// A slow server: the journey's requests reach it 7 s late, while the village's server player walks
+// and its moves keep coming. The journey once took those bytes for an answer, asked the change again
+// at 5 s, and the server took both: the second from the hills' own west exit, on to the forest.
+TEST_F(ProxyPlay, ASlowServerThatSendsOtherBytesMeanwhileGetsTheJourneysMapChangeOnce) {
+  ASSERT_EQ(play("frames 2\n"), "");
+  ASSERT_EQ(me().map, 0);
+  proxy->setDelay(Dir::Up, 7000);
+  HostMapTravel::startRunToMap(1);
+  ASSERT_TRUE(framesUntil([] { return !HostMapTravel::flags.isXmapRunning; }, 60 * 60)) << "the journey ran on";
+  ASSERT_EQ(play("frames 600\n"), "");  // more than the delay: whatever else was asked has arrived
+  const auto sent = messages("send", HostCmd::CHANGE_MAP);
+  ASSERT_EQ(sent.size(), 1u) << "asked once";
+  EXPECT_EQ(proxy->framesPassed(Dir::Up, HostCmd::CHANGE_MAP), 1);
+  EXPECT_EQ(me().map, 1) << "the server took one change";
+  EXPECT_EQ(HostTileMap::mapID, 1);
+  // Other bytes did come while the change waited: the case the journey must not take for an answer.
+  const auto arrived = messages("recv", HostCmd::MAP_INFO);
+  ASSERT_FALSE(arrived.empty());
+  size_t between = 0;
+  for (const Event& e : trace()) between += e.ev() == "recv" && e.f() > sent[0].f() && e.f() < arrived.back().f();
+  EXPECT_GT(between, 0u);
+  expectClientShowsTheServersState();
+}
+
+// A live server that never answers one change (the dev control drops it) while it goes on sending:
+// on that connection the change is asked once, and the journey gives up in the end, saying why, with
+// the connection kept. The next journey goes through.
+TEST_F(ProxyPlay, AMapChangeALiveServerNeverAnswersIsAskedOnceAndTheJourneyGivesUp) {
+  ASSERT_EQ(play("frames 2\nserver ignore " + std::to_string(HostCmd::CHANGE_MAP) + " 1\nframes 2\n"), "");
+  InfoWatch infos;
+  HostMapTravel::startRunToMap(1);
+  ASSERT_TRUE(framesUntil([] { return !HostMapTravel::flags.isXmapRunning; },
+                          static_cast<int>(HostMapTravel::kMapChangeGiveUpMs / 1000 + 10) * 60))
+      << "the journey waited on";
+  EXPECT_EQ(proxy->framesPassed(Dir::Up, HostCmd::CHANGE_MAP), 1);
+  EXPECT_EQ(infos.count(HostMapTravel::kNoWayText), 1);
+  EXPECT_EQ(me().map, 0);
+  EXPECT_EQ(proxy->connections(), 1) << "the same connection throughout";
+  EXPECT_TRUE(HostGameMessages::loggedIn);
+  HostMapTravel::startRunToMap(1);
+  ASSERT_TRUE(framesUntil([] { return HostTileMap::mapID == 1 && !HostMapTravel::flags.isXmapRunning; }, 60 * 30));
+  EXPECT_EQ(me().map, 1);
+  EXPECT_EQ(proxy->framesPassed(Dir::Up, HostCmd::CHANGE_MAP), 2);
+}
+
 // The fault found in use: a journey whose map changes the server refused was tried every 5 s forever,
 // and the hunter, which waits while a journey runs, never fought again.
 TEST_F(TripPlay, AJourneyWhoseMapChangesAreRefusedGivesUpSaysWhyAndTheHunterGoesOn) {

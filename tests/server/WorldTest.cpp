@@ -4,11 +4,13 @@
 #include <spdlog/sinks/ringbuffer_sink.h>
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <climits>
 
 #include "ServerTestSupport.h"
 #include "WorldFixture.h"
 #include "host/net/HostWriter.h"
+#include "host/toolkit/HostMapTravel.h"
 #include "server/ServerPassword.h"
 #include "server/ServerSave.h"
 #include "server/ServerTexts.h"
@@ -317,6 +319,19 @@ TEST_F(World, MapChangeNeedsTheCharacterInAnExitItMayPass) {
   EXPECT_EQ(m.y, 312);
   EXPECT_EQ(me().map, 1);
   EXPECT_EQ(infoOf(ask(HostCmd::CHANGE_MAP)), ServerTexts::NOT_AT_EXIT);
+}
+
+// The client's journey asks a change again only after one of the lines it knows as a refusal: every
+// refusal of a map change or a capsule list's choice must be one of them, or the journey waits.
+TEST(WorldTexts, TheRefusalsOfAMapChangeAreTheLinesTheJourneyKnows) {
+  auto in = [](const auto& table, std::string_view text) {
+    return std::find(table.begin(), table.end(), text) != table.end();
+  };
+  for (const char* text : {ServerTexts::NOT_AT_EXIT, ServerTexts::CANNOT_ENTER, ServerTexts::DEAD})
+    EXPECT_TRUE(in(HostMapTravel::kRefusalTexts, text)) << text;
+  for (const char* text :
+       {ServerTexts::NO_CAPSULE_LIST, ServerTexts::BAD_REQUEST, ServerTexts::NO_ITEM, ServerTexts::DEAD})
+    EXPECT_TRUE(in(HostMapTravel::kCapsuleRefusalTexts, text)) << text;
 }
 
 TEST_F(World, ZoneChangeChecksTheZoneAndItsRoom) {
