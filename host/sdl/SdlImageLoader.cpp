@@ -5,10 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <utility>
 #include <vector>
 
+#include "host/util/HostFileBytes.h"
 #include "host/util/HostLog.h"
 
 #ifndef TORVANE_RESOURCE_ROOT
@@ -48,29 +48,44 @@ bool isOpaque(SDL_Surface* surface) {
   return opaque;
 }
 
-constexpr long kMaxImageBytes = 64L << 20;  // far above any art; a larger file is not read
-
-// The whole file in one read: the decoder reads a file through many small reads and seeks.
-bool readFile(const std::string& file, std::vector<uint8_t>& out) {
-  std::FILE* f = std::fopen(file.c_str(), "rb");
-  if (!f) return false;
-  bool ok = std::fseek(f, 0, SEEK_END) == 0;
-  const long size = ok ? std::ftell(f) : -1;
-  ok = size >= 0 && size <= kMaxImageBytes && std::fseek(f, 0, SEEK_SET) == 0;
-  if (ok) {
-    out.resize(static_cast<size_t>(size));
-    ok = std::fread(out.data(), 1, out.size(), f) == out.size();
-  }
-  std::fclose(f);
-  return ok;
+// The renderer's texture format for art decoded without alpha (three bytes a pixel), from a texture
+// of one such pixel; 0 when none could be made.
+uint32_t textureFormatOfRgb24(SDL_Renderer* renderer) {
+  if (!renderer) return 0;
+  SDL_Surface* probe = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 24, SDL_PIXELFORMAT_RGB24);
+  SDL_Texture* t = probe ? SDL_CreateTextureFromSurface(renderer, probe) : nullptr;
+  Uint32 format = 0;
+  if (t) SDL_QueryTexture(t, &format, nullptr, nullptr, nullptr);
+  if (t) SDL_DestroyTexture(t);
+  SDL_FreeSurface(probe);
+  return format;
 }
+
+// The pixels of a three-byte surface as 0x00RRGGBB words, as SDL's own conversion writes them (whose
+// per-pixel blit is several times slower for a background at zoom 2); nullptr when out of memory.
+SDL_Surface* toRgb888(SDL_Surface* rgb24) {
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, rgb24->w, rgb24->h, 32, SDL_PIXELFORMAT_RGB888);
+  if (!out) return nullptr;
+  for (int y = 0; y < rgb24->h; ++y) {
+    const uint8_t* in = static_cast<const uint8_t*>(rgb24->pixels) + static_cast<ptrdiff_t>(y) * rgb24->pitch;
+    auto* row =
+        reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + static_cast<ptrdiff_t>(y) * out->pitch);
+    for (int x = 0; x < rgb24->w; ++x, in += 3) row[x] = uint32_t{in[0]} << 16 | uint32_t{in[1]} << 8 | uint32_t{in[2]};
+  }
+  return out;
+}
+
+constexpr size_t kMaxImageBytes = size_t{64} << 20;  // far above any art; a larger file is not read
 
 }  // namespace
 
 std::string SdlImageLoader::builtResourceRoot() { return TORVANE_RESOURCE_ROOT; }
 
 SdlImageLoader::SdlImageLoader(SDL_Renderer* renderer, std::string resourceRoot, int zoom)
-    : renderer_(renderer), root_(std::move(resourceRoot)), zoom_(zoom < 1 ? 1 : (zoom > 4 ? 4 : zoom)) {}
+    : renderer_(renderer),
+      root_(std::move(resourceRoot)),
+      zoom_(zoom < 1 ? 1 : (zoom > 4 ? 4 : zoom)),
+      rgb24Texture_(textureFormatOfRgb24(renderer)) {}
 
 SdlImageLoader::~SdlImageLoader() {
   for (SDL_Texture* t : textures_) SDL_DestroyTexture(t);
@@ -107,12 +122,21 @@ bool SdlImageLoader::load(std::string_view path, HostImage& out) {
   std::string file = resolve(path);
   if (file.empty()) return fail("not a resource path");
   if (!renderer_) return fail("no renderer");
+  // The whole file in one read: the decoder reads a file through many small reads and seeks.
   std::vector<uint8_t> bytes;
-  if (!readFile(file, bytes)) return fail("cannot read " + file);
+  if (!HostFileBytes::read(file, bytes, kMaxImageBytes)) return fail("cannot read " + file);
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   SDL_Surface* surface = rw ? IMG_Load_RW(rw, 1) : nullptr;
   if (!surface) return fail("cannot load " + file + ": " + IMG_GetError());
   const bool opaque = isOpaque(surface);
+  if (surface->format->format == SDL_PIXELFORMAT_RGB24 && !SDL_HasColorKey(surface) &&
+      rgb24Texture_ == SDL_PIXELFORMAT_RGB888) {
+    // The texture the renderer would make, converted here.
+    if (SDL_Surface* words = toRgb888(surface)) {
+      SDL_FreeSurface(surface);
+      surface = words;
+    }
+  }
   SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, surface);
   SDL_FreeSurface(surface);
   if (!tex) return fail("cannot load " + file + ": " + SDL_GetError());

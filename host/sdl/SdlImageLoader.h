@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -37,6 +38,7 @@ class SdlImageLoader final : public HostImageLoader {
   SDL_Renderer* renderer_;
   std::string root_;
   int zoom_;
+  uint32_t rgb24Texture_;                     // the renderer's texture format for art without alpha
   std::vector<SDL_Texture*> textures_;        // owned
   std::unordered_set<std::string> reported_;  // paths whose failure was logged
 };

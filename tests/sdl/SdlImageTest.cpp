@@ -81,6 +81,67 @@ TEST(SdlImages, MissingOrGarbledFilesAreMissingImages) {
   HostCanvas::useImageLoader(nullptr);
 }
 
+// Art is decoded in the layout its file has (three bytes a pixel, four with alpha, a palette); each
+// draws its own colours, copied when it has no transparency and blended when it has.
+TEST(SdlImages, ArtOfEveryPixelLayoutDrawsItsOwnColours) {
+  constexpr int kW = 5, kH = 3;
+  auto colour = [](int x, int y) { return static_cast<uint32_t>(0x10 + 40 * x) << 16 | (0x20 + 70 * y) << 8 | 0x9C; };
+  struct Case {
+    const char* what;
+    uint32_t format;
+    bool transparentRow;  // the last row has alpha 0
+  } cases[] = {
+      {"three bytes a pixel", SDL_PIXELFORMAT_RGB24, false},
+      {"four bytes, all opaque", SDL_PIXELFORMAT_ARGB8888, false},
+      {"four bytes, a transparent row", SDL_PIXELFORMAT_ARGB8888, true},
+      {"a palette", SDL_PIXELFORMAT_INDEX8, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempResources res;
+    SDL_Surface* argb = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(argb, nullptr);
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x)
+        static_cast<uint32_t*>(argb->pixels)[y * argb->pitch / 4 + x] =
+            colour(x, y) | (c.transparentRow && y == kH - 1 ? 0u : 0xFF000000u);
+    SDL_Surface* saved = argb;
+    if (c.format == SDL_PIXELFORMAT_INDEX8) {
+      saved = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 8, SDL_PIXELFORMAT_INDEX8);
+      ASSERT_NE(saved, nullptr);
+      SDL_Color colours[kW * kH];
+      for (int i = 0; i < kW * kH; ++i) {
+        uint32_t v = colour(i % kW, i / kW);
+        colours[i] = {static_cast<Uint8>(v >> 16), static_cast<Uint8>(v >> 8), static_cast<Uint8>(v), 0xFF};
+        static_cast<uint8_t*>(saved->pixels)[(i / kW) * saved->pitch + i % kW] = static_cast<uint8_t>(i);
+      }
+      SDL_SetPaletteColors(saved->format->palette, colours, 0, kW * kH);
+    } else if (c.format != SDL_PIXELFORMAT_ARGB8888) {
+      saved = SDL_ConvertSurfaceFormat(argb, c.format, 0);
+      ASSERT_NE(saved, nullptr);
+    }
+    std::filesystem::create_directories(res.root / "x1" / "bg");
+    ASSERT_EQ(IMG_SavePNG(saved, (res.root / "x1" / "bg" / "9.png").string().c_str()), 0) << IMG_GetError();
+    if (saved != argb) SDL_FreeSurface(saved);
+    SDL_FreeSurface(argb);
+
+    auto b = headlessBackend(1, res.root.string());
+    ASSERT_NE(b, nullptr);
+    HostImage img;
+    ASSERT_TRUE(b->images().load("/bg/9.png", img));
+    SDL_BlendMode mode = SDL_BLENDMODE_INVALID;
+    SDL_GetTextureBlendMode(reinterpret_cast<SDL_Texture*>(img.native), &mode);
+    EXPECT_EQ(mode, c.transparentRow ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    b->beginFrame(64, 48);
+    b->fill(0, 0, 64, 48, 0x3366AA, 1.0f);
+    b->image(img, 10, 10, HostAnchor::TOP_LEFT);
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x)
+        EXPECT_EQ(hex(b->pixel(10 + x, 10 + y)), hex(c.transparentRow && y == kH - 1 ? 0x3366AA : colour(x, y)))
+            << x << "," << y;
+  }
+}
+
 TEST(SdlImages, SmallImagesDrawByIdCentred) {
   TempResources res;
   res.png("smallimage/12.png", 4, 4, 2, [](int, int) { return 0xFF00FF00u; });
