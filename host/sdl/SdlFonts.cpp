@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "host/text/HostText.h"
+#include "host/util/HostFileBytes.h"
 #include "host/util/HostLog.h"
 
 namespace {
@@ -117,9 +118,17 @@ SdlFonts::SdlFonts(int zoom, std::vector<std::string> fontDirs) : zoom_(zoom < 1
       all = false;
       continue;
     }
-    TTF_Font* f = TTF_OpenFont(path.c_str(), face.points * zoom_);
+    // Each file is read once, whole, and every face of it reads from memory: FreeType reads glyphs
+    // through many small reads and seeks of its stream.
+    const std::vector<uint8_t>* bytes = nullptr;
+    for (int j = 0; j < i && !bytes; ++j)
+      if (paths_[j] == path) bytes = &bytes_[j];
+    if (!bytes && HostFileBytes::read(path, bytes_[i], kMaxFontBytes)) bytes = &bytes_[i];
+    paths_[i] = path;
+    SDL_RWops* rw = bytes ? SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())) : nullptr;
+    TTF_Font* f = rw ? TTF_OpenFontRW(rw, 1, face.points * zoom_) : nullptr;
     if (!f) {
-      HostLog::error("fonts: cannot open " + path + ": " + TTF_GetError());
+      HostLog::error("fonts: cannot open " + path + ": " + (bytes ? TTF_GetError() : "cannot read it"));
       all = false;
       continue;
     }

@@ -59,6 +59,11 @@ class SdlFonts final : public FontMetrics {
   int zoom_;
   bool ready_ = false;
   TTF_Font* faces_[kFaceCount] = {};
+  // The file of each face and its bytes, which the faces read while they are open; a face whose file
+  // an earlier face has keeps no copy.
+  std::string paths_[kFaceCount];
+  std::vector<uint8_t> bytes_[kFaceCount];
+  static constexpr size_t kMaxFontBytes = size_t{64} << 20;
   int lineSkip_[kFaceCount] = {};   // output px between two lines
   int boxHeight_[kFaceCount] = {};  // output px of a rendered line
   std::string composed_;            // scratch of prepare

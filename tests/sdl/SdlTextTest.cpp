@@ -2,6 +2,7 @@
 // text cache, and the degraded mode without a font.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <vector>
 
 #include "host/draw/HostFont.h"
@@ -407,21 +408,35 @@ TEST(SdlTextCache, NewTextsPastTheBudgetsAllocateNothingOfTheCaches) {
   EXPECT_EQ(allocations, 0u);
 }
 
+// No font, or font files that are not fonts: fixed metrics, nothing drawn, no crash.
 TEST(SdlFontsMissing, DegradesToFixedMetricsAndDrawsNothing) {
-  TempResources res;  // an empty folder: no font in it
-  auto b = headlessBackend(1, res.root.string(), 100, 40, {res.root.string()});
-  ASSERT_NE(b, nullptr);
-  EXPECT_TRUE(b->fonts().degraded());
-  HostFont::useMetrics(&b->fonts());
-  EXPECT_EQ(HostFont::white.widthOf(kBangTin), SdlFonts::kFallbackAdvance * HostText::utf16Length(kBangTin));
-  EXPECT_EQ(HostFont::boldLarge.height(), SdlFonts::kFallbackHeight);
-  EXPECT_EQ(HostFont::white.splitToLines(kNoNews, 60).size(), 3u);
-  b->beginFrame(100, 40);
-  b->text(kBangTin, 0, 0, 0, FontRole::white, FontRole::grey, FontRole::boldDark);
-  b->endFrame();
-  EXPECT_EQ(b->stats().textRenders, 0u);
-  for (int x = 0; x < 60; ++x) EXPECT_EQ(b->pixel(x, 5), 0u);
-  HostFont::useMetrics(nullptr);
+  struct Case {
+    const char* what;
+    const char* bytes;  // of both faces' files; nullptr: none there
+  } cases[] = {
+      {"no font in the folder", nullptr},
+      {"empty font files", ""},
+      {"garbled font files", "OTTO, and then not the tables of a font"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempResources res;
+    if (c.bytes)
+      for (const char* name : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"}) std::ofstream(res.root / name) << c.bytes;
+    auto b = headlessBackend(1, res.root.string(), 100, 40, {res.root.string()});
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(b->fonts().degraded());
+    HostFont::useMetrics(&b->fonts());
+    EXPECT_EQ(HostFont::white.widthOf(kBangTin), SdlFonts::kFallbackAdvance * HostText::utf16Length(kBangTin));
+    EXPECT_EQ(HostFont::boldLarge.height(), SdlFonts::kFallbackHeight);
+    EXPECT_EQ(HostFont::white.splitToLines(kNoNews, 60).size(), 3u);
+    b->beginFrame(100, 40);
+    b->text(kBangTin, 0, 0, 0, FontRole::white, FontRole::grey, FontRole::boldDark);
+    b->endFrame();
+    EXPECT_EQ(b->stats().textRenders, 0u);
+    for (int x = 0; x < 60; ++x) EXPECT_EQ(b->pixel(x, 5), 0u);
+    HostFont::useMetrics(nullptr);
+  }
 }
 
 TEST(SdlFontsMissing, FindFontLooksInSubFoldersAndAnswersEmptyWhenAbsent) {
