@@ -9,8 +9,8 @@
 #include <system_error>
 
 #include "host/text/HostText.h"
-#include "host/util/HostFileBytes.h"
 #include "host/util/HostLog.h"
+#include "host/util/HostMappedFile.h"
 
 namespace {
 
@@ -118,17 +118,17 @@ SdlFonts::SdlFonts(int zoom, std::vector<std::string> fontDirs) : zoom_(zoom < 1
       all = false;
       continue;
     }
-    // Each file is read once, whole, and every face of it reads from memory: FreeType reads glyphs
-    // through many small reads and seeks of its stream.
-    const std::vector<uint8_t>* bytes = nullptr;
-    for (int j = 0; j < i && !bytes; ++j)
-      if (paths_[j] == path) bytes = &bytes_[j];
-    if (!bytes && HostFileBytes::read(path, bytes_[i], kMaxFontBytes)) bytes = &bytes_[i];
+    // Each file is mapped once and every face of it reads from memory: FreeType reads glyphs through
+    // many small reads and seeks of its stream, and only the pages of the glyphs drawn come in.
+    const HostMappedFile* file = nullptr;
+    for (int j = 0; j < i && !file; ++j)
+      if (paths_[j] == path && files_[j].isOpen()) file = &files_[j];
+    if (!file && files_[i].open(path, kMaxFontBytes)) file = &files_[i];
     paths_[i] = path;
-    SDL_RWops* rw = bytes ? SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())) : nullptr;
+    SDL_RWops* rw = file ? SDL_RWFromConstMem(file->data(), static_cast<int>(file->size())) : nullptr;
     TTF_Font* f = rw ? TTF_OpenFontRW(rw, 1, face.points * zoom_) : nullptr;
     if (!f) {
-      HostLog::error("fonts: cannot open " + path + ": " + (bytes ? TTF_GetError() : "cannot read it"));
+      HostLog::error("fonts: cannot open " + path + ": " + (file ? TTF_GetError() : "cannot read it"));
       all = false;
       continue;
     }
@@ -155,6 +155,7 @@ SdlFonts::SdlFonts(int zoom, std::vector<std::string> fontDirs) : zoom_(zoom < 1
       if (f) TTF_CloseFont(f);
       f = nullptr;
     }
+    for (HostMappedFile& file : files_) file.close();
   }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/draw/FontRole.h"
+#include "host/util/HostMappedFile.h"
 
 typedef struct _TTF_Font TTF_Font;
 
@@ -59,10 +60,10 @@ class SdlFonts final : public FontMetrics {
   int zoom_;
   bool ready_ = false;
   TTF_Font* faces_[kFaceCount] = {};
-  // The file of each face and its bytes, which the faces read while they are open; a face whose file
-  // an earlier face has keeps no copy.
+  // The file of each face and its mapping, which the faces read while they are open; a face whose
+  // file an earlier face has maps nothing.
   std::string paths_[kFaceCount];
-  std::vector<uint8_t> bytes_[kFaceCount];
+  HostMappedFile files_[kFaceCount];
   static constexpr size_t kMaxFontBytes = size_t{64} << 20;
   int lineSkip_[kFaceCount] = {};   // output px between two lines
   int boxHeight_[kFaceCount] = {};  // output px of a rendered line
