@@ -281,13 +281,17 @@ bool ClientApp::startEmbeddedServers(std::string& error) {
   // characters unless one was given; a slow hash would only cost the start (hashed here, checked again
   // at the login).
   const std::string hash = ServerPassword::hash(s.password, ServerPassword::Strength::Minimum);
+  // Read once: every embedded server plays the same content, each on a copy of its own.
+  std::optional<ServerContent> content;
   for (size_t i = 0; i < HostServerList::addresses.size() && s.servers.size() < kEmbeddedServers; ++i) {
     if (HostServerList::addresses[i] != "127.0.0.1") continue;
-    std::string contentError;
-    auto content = ServerContent::load(contentDir(), contentError);
     if (!content) {
-      error = "dev server content not loaded: " + contentError;
-      return false;
+      std::string contentError;
+      content = ServerContent::load(contentDir(), contentError);
+      if (!content) {
+        error = "dev server content not loaded: " + contentError;
+        return false;
+      }
     }
     ServerOptions so;
     so.threads = 1;
@@ -298,7 +302,7 @@ bool ClientApp::startEmbeddedServers(std::string& error) {
     if (!server->start(error)) {
       HostLog::info("port " + std::to_string(so.port) + " busy (" + error + "), the dev server takes a free one");
       so.port = 0;
-      server = std::make_unique<GameServer>(std::move(*content), so, clock);
+      server = std::make_unique<GameServer>(*content, so, clock);
       server->world().setSettingPasswordHash(hash);
       if (!server->start(error)) return false;
     }
@@ -464,7 +468,8 @@ void ClientApp::setClock(int64_t ms) { impl_->clockOverrideMs = ms; }
 // and bounded, so the frames of a script never depend on how fast the server answered.
 bool ClientApp::waitForLogin(std::string& error) {
   Impl& s = *impl_;
-  for (int waited = 0; waited < 15000; ++waited) {
+  const uint64_t deadline = SDL_GetTicks64() + 15000;
+  while (SDL_GetTicks64() < deadline) {
     s.connection->update();
     HostDispatcher::dispatchPending();
     std::string reason;
@@ -483,7 +488,9 @@ bool ClientApp::waitForLogin(std::string& error) {
               s.connection->lostReason();
       return false;
     }
-    SDL_Delay(1);
+    // Back as soon as the next message is queued; a change of the connection's state is seen within
+    // the millisecond.
+    HostDispatcher::waitForPending(1);
   }
   error = "no login reply from " + s.session->host() + ":" + std::to_string(s.session->port()) + " within 15 s";
   return false;
@@ -588,7 +595,7 @@ void ClientApp::frame() {
     for (int i = 0; i < 50 && HostDispatcher::pendingCount() == 0 && s.connection->isConnected() &&
                     s.connection->queuedMessages() > 0;
          ++i)
-      SDL_Delay(1);
+      HostDispatcher::waitForPending(1);
   }
   s.overlay.noteFrame(HostClock::nowMillis(), s.sdl->lastFrameDrawCalls());
   s.entry->frame(*s.g);
@@ -683,7 +690,7 @@ bool ClientApp::inject(int8_t cmd, const std::vector<uint8_t>& payload, std::str
     HostGameMessages::sendDevControl(words);
   }
   // Wait (in real time, bounded) until it has come back over the socket and is queued.
-  for (int i = 0; i < 2000 && HostDispatcher::pendingCount() == 0; ++i) SDL_Delay(1);
+  HostDispatcher::waitForPending(2000);
   return true;
 }
 
@@ -729,7 +736,7 @@ bool ClientApp::serverCommand(const std::string& words, std::string& error) {
   }
   // What the command sends arrives over the socket; wait for it (real time, bounded) so the next
   // script line sees it queued. Commands that send this client nothing end the wait at the bound.
-  for (int i = 0; i < 200 && HostDispatcher::pendingCount() == 0; ++i) SDL_Delay(1);
+  HostDispatcher::waitForPending(200);
   return true;
 }
 

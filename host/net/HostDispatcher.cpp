@@ -2,6 +2,8 @@
 #include "host/net/HostDispatcher.h"
 
 #include <cassert>
+#include <chrono>
+#include <condition_variable>
 #include <exception>
 #include <string>
 #include <unordered_map>
@@ -20,8 +22,9 @@ std::unordered_map<int8_t, std::function<void()>>& failureHandlers() {
   return h;
 }
 std::mutex gQueueMutex;
-std::deque<HostMessagePtr> gQueue;  // under gQueueMutex
-size_t gQueueBytes = 0;             // under gQueueMutex: payload bytes in gQueue
+std::condition_variable gQueueFilled;  // told of every message queued
+std::deque<HostMessagePtr> gQueue;     // under gQueueMutex
+size_t gQueueBytes = 0;                // under gQueueMutex: payload bytes in gQueue
 
 }  // namespace
 
@@ -79,7 +82,14 @@ bool HostDispatcher::enqueue(HostMessagePtr msg) {
   }
   gQueueBytes += bytes;
   gQueue.push_back(std::move(msg));
+  gQueueFilled.notify_all();
   return true;
+}
+
+bool HostDispatcher::waitForPending(int timeoutMs) {
+  std::unique_lock lock(gQueueMutex);
+  return gQueueFilled.wait_for(lock, std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs),
+                               [] { return !gQueue.empty(); });
 }
 
 int HostDispatcher::dispatchPending(int maxCount, size_t maxBytes) {

@@ -39,6 +39,10 @@ class HostDispatcher {
   // payloads dispatched reach maxBytes (one message always goes). Returns how many ran.
   static int dispatchPending(int maxCount = 64, size_t maxBytes = SIZE_MAX);
   static size_t pendingCount();
+  // Blocks until a message is queued or timeoutMs of real time have passed; true when one is queued.
+  // For the bounded waits on the network's answer where no frame runs (a headless start, a script's
+  // injected message); frames never wait.
+  static bool waitForPending(int timeoutMs);
   static size_t pendingBytes();  // payload bytes of the queued messages
   static void clearPending();
 

@@ -1,6 +1,9 @@
 // Dispatcher routing and error handling; the request service over the test connection.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "host/game/HostCharacter.h"
 #include "host/net/HostDispatcher.h"
 #include "host/net/HostRequests.h"
@@ -58,6 +61,27 @@ TEST(HostDispatcher, QueueIsDispatchedInOrderAndBoundedPerCall) {
   EXPECT_EQ(HostDispatcher::pendingCount(), 1u);
   EXPECT_EQ(HostDispatcher::dispatchPending(), 1);
   EXPECT_EQ(order, (std::vector<int8_t>{1, 2, 3, 1}));
+}
+
+// The wait on the network's answer ends when the reader queues a message, not at its bound.
+TEST(HostDispatcher, WaitForPendingEndsWhenAMessageIsQueued) {
+  HostDispatcher::clearPending();
+  EXPECT_FALSE(HostDispatcher::waitForPending(0)) << "nothing queued";
+  HostDispatcher::enqueue(std::make_unique<HostMessage>(1));
+  EXPECT_TRUE(HostDispatcher::waitForPending(0)) << "already queued";
+  HostDispatcher::clearPending();
+
+  // The reader queues while the game thread waits with a bound far beyond the test's own time-out.
+  std::atomic<bool> waiting{false};
+  std::thread reader([&] {
+    while (!waiting.load()) std::this_thread::yield();
+    HostDispatcher::enqueue(std::make_unique<HostMessage>(2));
+  });
+  waiting = true;
+  EXPECT_TRUE(HostDispatcher::waitForPending(3'600'000));
+  reader.join();
+  EXPECT_EQ(HostDispatcher::pendingCount(), 1u);
+  HostDispatcher::clearPending();
 }
 
 TEST(HostRequests, PayloadsOfTheHostRequests) {
