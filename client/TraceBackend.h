@@ -24,6 +24,8 @@ public:
   void clip(const HostRect& r) override;
   void icon(int iconId, int x, int y, int transform, int anchor) override;
   void iconDrawn(int iconId, int x, int y) override;
+  // Passed on, not traced: it changes which pixels are drawn twice, not what the frame shows.
+  void cover(const HostRect& r) override { if (inner_) inner_->cover(r); }
 
   void sent(int cmd, const std::vector<uint8_t>& payload);
   // A message whose payload holds a secret (the login): its bytes are left out.

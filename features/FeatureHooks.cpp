@@ -8,6 +8,7 @@
 void FeatureHooks::install(HostHooks& hooks) {
   hooks.updatePointer = [] { return TorvaneFeatures::updatePointer(); };
   hooks.paintOverlay = [](HostGraphics& g) { TorvaneFeatures::paintOverlay(g); };
+  hooks.overlayCover = [] { return TorvaneFeatures::overlayCover(); };
   hooks.gameScreenPaintEnd = [](HostGraphics& g) { TorvaneFeatures::paint(g); };
   hooks.tutorialDone = [] { return TorvaneFeatures::tutorialDone(); };
   TorvaneFeatures::registerHandlers();
@@ -16,6 +17,7 @@ void FeatureHooks::install(HostHooks& hooks) {
 void FeatureHooks::uninstall(HostHooks& hooks) {
   hooks.updatePointer = nullptr;
   hooks.paintOverlay = nullptr;
+  hooks.overlayCover = nullptr;
   hooks.gameScreenPaintEnd = nullptr;
   hooks.tutorialDone = nullptr;
   HostDispatcher::unregisterHandler(TorvaneFeatures::CMD_BANGTIN);

@@ -69,7 +69,6 @@ void TorvaneFeatures::updateBangTin() {
 
 void TorvaneFeatures::paintBangTin(HostGraphics& g) {
   NewsLayout l = newsLayout();
-  g.drawImage(imgBtBg, l.bx, l.by, HostAnchor::TOP_LEFT);
 
   const int count = static_cast<int>(bangTin.size());
   const int onScreen = l.tabsOnScreen(count);

@@ -217,7 +217,6 @@ void TorvaneFeatures::doGrid(int action) {
 
 void TorvaneFeatures::paintGrid(HostGraphics& g) {
   GridLayout l = gridLayout();
-  g.drawImage(imgGridBg, l.gx, l.gy, HostAnchor::TOP_LEFT);
   for (int i = 0; i < static_cast<int>(grid.size()); ++i) {
     const HostImage* img = grid[i].img;
     if (!img) continue;
@@ -329,6 +328,34 @@ void TorvaneFeatures::paint(HostGraphics& g) {
 
 bool TorvaneFeatures::isOpen() { return view != VIEW_NONE && isGameScreen(); }
 
+TorvaneFeatures::Backdrop TorvaneFeatures::backdrop() {
+  switch (view) {
+    case VIEW_GRID: {
+      GridLayout l = gridLayout();
+      return {imgGridBg, l.gx, l.gy};
+    }
+    case VIEW_PHUCLOI: {
+      WelfareLayout l = welfareLayout();
+      return {imgPlBg, l.bx, l.by};
+    }
+    case VIEW_BANGTIN: {
+      NewsLayout l = newsLayout();
+      return {imgBtBg, l.bx, l.by};
+    }
+    default:
+      return {};
+  }
+}
+
+HostRect TorvaneFeatures::overlayCover() {
+  if (!isOpen()) return {};
+  loadImages();
+  const Backdrop b = backdrop();
+  if (!b.img) return {};
+  const HostRect& o = b.img->opaque;
+  return {b.x + o.x, b.y + o.y, o.w, o.h};
+}
+
 void TorvaneFeatures::paintOverlay(HostGraphics& g) {
   if (!isOpen()) return;
   loadImages();
@@ -336,6 +363,10 @@ void TorvaneFeatures::paintOverlay(HostGraphics& g) {
   g.setColor(0x000000, 0.45f);
   g.fillRect(0, 0, HostCanvas::width, HostCanvas::height);
   g.setColor(0x000000);
+  // The background paints over what overlayCover promised; everything from here on is drawn.
+  g.endCover();
+  const Backdrop b = backdrop();
+  g.drawImage(b.img, b.x, b.y, HostAnchor::TOP_LEFT);
   switch (view) {
     case VIEW_GRID:
       paintGrid(g);

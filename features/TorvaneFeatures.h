@@ -246,7 +246,10 @@ class TorvaneFeatures final : public HostActionListener {
   // [SECTION] Entry points the host calls
   static bool updatePointer();
   static void paint(HostGraphics& g);
+  // The dim layer, the open view's background (Backdrop), then the view's own paint.
   static void paintOverlay(HostGraphics& g);
+  // The opaque part of the open view's background, which paintOverlay paints over the screen.
+  static HostRect overlayCover();
   static bool isOpen();
   static bool tutorialDone();
   static void onBangTin(HostMessage& msg);
@@ -276,6 +279,12 @@ class TorvaneFeatures final : public HostActionListener {
   static int iw(const HostImage* img);
   static int ih(const HostImage* img);
   static HostRect winLayout(const HostImage* bg);
+  // The open view's background image and its top-left corner, the first thing its paint draws.
+  struct Backdrop {
+    const HostImage* img = nullptr;
+    int x = 0, y = 0;
+  };
+  static Backdrop backdrop();
   static int sx(int bgW, int v);
   static int sy(int bgH, int v);
   static void paintClose(HostGraphics& g, const HostImage* img, int cx, int cy);

@@ -142,7 +142,6 @@ void TorvaneFeatures::updatePhucLoi() {
 
 void TorvaneFeatures::paintPhucLoi(HostGraphics& g) {
   WelfareLayout l = welfareLayout();
-  g.drawImage(imgPlBg, l.bx, l.by, HostAnchor::TOP_LEFT);
 
   const int tabCount = static_cast<int>(phucLoiTabs.size());
   for (int i = 0, n = l.tabsOnScreen(tabCount); i < n; ++i) {

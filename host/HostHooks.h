@@ -37,6 +37,8 @@
 #include <string>
 #include <string_view>
 
+#include "host/draw/HostRect.h"
+
 class HostBossEntry;
 class HostGraphics;
 class HostMessage;
@@ -67,6 +69,10 @@ struct HostHooks {
   std::function<bool()> updatePointer;
   // Canvas paint, right after the current screen: the hub's dim layer and open view.
   std::function<void(HostGraphics&)> paintOverlay;
+  // Canvas paint, before the current screen: the part of the screen (px) that paintOverlay will paint
+  // over with opaque art in this frame, empty for none. The renderer may leave out what the screen
+  // paints under it; paintOverlay ends the cover (HostGraphics::endCover) before it paints there.
+  std::function<HostRect()> overlayCover;
 
   // [SECTION] Game screen
   // Game screen update, in this order: the travel front end while the toolkit's switch is on, then

@@ -6,7 +6,15 @@ void HostGraphics::beginFrame(int width, int height) {
   rgb_ = 0;
   alpha_ = 1.0f;
   clip_ = {0, 0, width, height};
+  cover_ = {};
   backend_->beginFrame(width, height);
+}
+
+void HostGraphics::setCover(const HostRect& r) {
+  const HostRect next = r.w > 0 && r.h > 0 ? HostRect{r.x + tx_, r.y + ty_, r.w, r.h} : HostRect{};
+  if (next == cover_) return;
+  cover_ = next;
+  backend_->cover(cover_);
 }
 
 void HostGraphics::fillRect(int x, int y, int w, int h) { backend_->fill(x + tx_, y + ty_, w, h, rgb_, alpha_); }

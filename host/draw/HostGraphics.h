@@ -31,6 +31,11 @@ public:
   int translateY() const { return ty_; }
   void setClip(int x, int y, int w, int h);
   HostRect clip() const { return clip_; }
+  // r in the current translation will be painted over with opaque pixels later in the frame
+  // (RenderBackend::cover); the one who promised it ends the cover before painting there.
+  void setCover(const HostRect& r);
+  void endCover() { setCover({}); }
+  HostRect cover() const { return cover_; }  // screen px
 
   // Used by HostFont and HostSmallImage.
   void drawText(std::string_view text, int x, int y, int align, FontRole font, std::optional<FontRole> shadow,
@@ -49,6 +54,7 @@ private:
   uint32_t rgb_ = 0;
   float alpha_ = 1.0f;
   HostRect clip_;
+  HostRect cover_;  // screen px; empty: none
 };
 
 // Top-left corner of a w x h box drawn at (x, y) with an anchor bit set.

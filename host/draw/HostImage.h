@@ -5,11 +5,14 @@
 #include <string>
 #include <string_view>
 
+#include "host/draw/HostRect.h"
+
 struct HostImage {
   int width = 0;           // logical px
   int height = 0;          // logical px
   std::string path;        // logical resource path, "" for images made at run time
   uintptr_t native = 0;    // backend handle (a texture); 0 for test images
+  HostRect opaque;         // logical px of it wholly of opaque pixels, as large as the loader found; empty: none
 };
 
 // Image anchors (bit sets) and transforms of the host's drawing.

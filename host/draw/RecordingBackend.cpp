@@ -1,23 +1,37 @@
 // Recording backend for tests.
 #include "host/draw/RecordingBackend.h"
 
+#include "host/draw/HostGraphics.h"
+
 void RecordingBackend::beginFrame(int width, int height) {
   calls.clear();
   clip_ = {0, 0, width, height};
+  cover_ = {};
+}
+
+void RecordingBackend::add(DrawCall c, const HostRect& bounds) {
+  c.clipRect = clip_;
+  c.coverRect = cover_;
+  c.covered = cover_.w > 0 && cover_.h > 0 && bounds.w > 0 && bounds.h > 0 && bounds.x >= cover_.x &&
+              bounds.y >= cover_.y && bounds.x + bounds.w <= cover_.x + cover_.w &&
+              bounds.y + bounds.h <= cover_.y + cover_.h;
+  calls.push_back(std::move(c));
 }
 
 void RecordingBackend::fill(int x, int y, int w, int h, uint32_t rgb, float alpha) {
   DrawCall c;
   c.kind = DrawCall::Fill;
-  c.x = x, c.y = y, c.w = w, c.h = h, c.rgb = rgb, c.alpha = alpha, c.clipRect = clip_;
-  calls.push_back(std::move(c));
+  c.x = x, c.y = y, c.w = w, c.h = h, c.rgb = rgb, c.alpha = alpha;
+  add(std::move(c), {x, y, w, h});
 }
 
 void RecordingBackend::image(const HostImage& img, int x, int y, int anchor) {
   DrawCall c;
   c.kind = DrawCall::Image;
-  c.x = x, c.y = y, c.w = img.width, c.h = img.height, c.path = img.path, c.anchor = anchor, c.clipRect = clip_;
-  calls.push_back(std::move(c));
+  c.x = x, c.y = y, c.w = img.width, c.h = img.height, c.path = img.path, c.anchor = anchor;
+  int left = x, top = y;
+  anchorTopLeft(left, top, img.width, img.height, anchor);
+  add(std::move(c), {left, top, img.width, img.height});
 }
 
 void RecordingBackend::region(const HostImage& img, int sx, int sy, int w, int h, int transform, int x, int y,
@@ -25,8 +39,12 @@ void RecordingBackend::region(const HostImage& img, int sx, int sy, int w, int h
   DrawCall c;
   c.kind = DrawCall::Region;
   c.x = x, c.y = y, c.w = w, c.h = h, c.sx = sx, c.sy = sy, c.path = img.path, c.transform = transform;
-  c.anchor = anchor, c.clipRect = clip_;
-  calls.push_back(std::move(c));
+  c.anchor = anchor;
+  const bool quarter = transform == HostTransform::MIRROR_ROT90;
+  const int bw = quarter ? h : w, bh = quarter ? w : h;
+  int left = x, top = y;
+  anchorTopLeft(left, top, bw, bh, anchor);
+  add(std::move(c), {left, top, bw, bh});
 }
 
 void RecordingBackend::text(std::string_view text, int x, int y, int align, FontRole font,
@@ -34,25 +52,23 @@ void RecordingBackend::text(std::string_view text, int x, int y, int align, Font
   DrawCall c;
   c.kind = DrawCall::Text;
   c.x = x, c.y = y, c.text = std::string(text), c.align = align, c.font = font, c.shadow = shadow, c.border = border;
-  c.clipRect = clip_;
-  calls.push_back(std::move(c));
+  add(std::move(c), {});  // its width is the font's: never counted as covered
 }
 
 void RecordingBackend::clip(const HostRect& r) {
   clip_ = r;
   DrawCall c;
   c.kind = DrawCall::Clip;
-  c.x = r.x, c.y = r.y, c.w = r.w, c.h = r.h, c.clipRect = r;
-  calls.push_back(std::move(c));
+  c.x = r.x, c.y = r.y, c.w = r.w, c.h = r.h;
+  add(std::move(c), {});
 }
 
 void RecordingBackend::icon(int iconId, int x, int y, int transform, int anchor) {
   DrawCall c;
   c.kind = DrawCall::Icon;
-  c.iconId = iconId, c.x = x, c.y = y, c.transform = transform, c.anchor = anchor, c.clipRect = clip_;
-  calls.push_back(std::move(c));
+  c.iconId = iconId, c.x = x, c.y = y, c.transform = transform, c.anchor = anchor;
+  add(std::move(c), {});  // its size is the small image's
 }
-
 const DrawCall* RecordingBackend::findText(std::string_view text) const {
   for (const auto& c : calls)
     if (c.kind == DrawCall::Text && c.text == text) return &c;

@@ -20,6 +20,8 @@ struct DrawCall {
   std::optional<FontRole> shadow, border;
   int iconId = 0;                     // Icon
   HostRect clipRect;                  // the clip in effect when the call was made
+  HostRect coverRect;                 // the cover in effect when the call was made (RenderBackend::cover)
+  bool covered = false;               // wholly inside that cover: a renderer may leave it out (never a text)
 };
 
 class RecordingBackend final : public RenderBackend {
@@ -33,6 +35,7 @@ public:
             std::optional<FontRole> border) override;
   void clip(const HostRect& r) override;
   void icon(int iconId, int x, int y, int transform, int anchor) override;
+  void cover(const HostRect& r) override { cover_ = r; }
 
   // The calls of the last frame (beginFrame clears them).
   std::vector<DrawCall> calls;
@@ -45,5 +48,7 @@ public:
   std::vector<const DrawCall*> ofKind(DrawCall::Kind k) const;
 
 private:
+  void add(DrawCall c, const HostRect& bounds);  // bounds: what the call can reach, screen px
   HostRect clip_;
+  HostRect cover_;
 };

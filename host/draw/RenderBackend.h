@@ -23,6 +23,9 @@ public:
                     std::optional<FontRole> border) = 0;
   virtual void clip(const HostRect& r) = 0;
   virtual void icon(int iconId, int x, int y, int transform, int anchor) = 0;
+  // Until the next call, r will be painted over with opaque pixels before the frame ends: a renderer
+  // may leave out what is drawn wholly inside it and draw the rest only outside it. Empty: none.
+  virtual void cover(const HostRect& /*r*/) {}
   // A small image drawn by another way (the small-image cache draws it as a region): the backend
   // that records what the layer asked for hears of it; a renderer ignores it.
   virtual void iconDrawn(int /*iconId*/, int /*x*/, int /*y*/) {}

@@ -302,8 +302,11 @@ void HostCanvas::update() {
 
 void HostCanvas::paint(HostGraphics& g) {
   g.beginFrame(width, height);
+  // What the hub's view will hide need not be drawn under it.
+  if (HostHooks::table().overlayCover) g.setCover(HostHooks::table().overlayCover());
   if (currentScreen) currentScreen->paint(g);
   if (HostHooks::table().paintOverlay) HostHooks::table().paintOverlay(g);
+  g.endCover();
   if (auto popup = HostGameScreen::yesNoPopup; popup && currentScreen == HostGameScreen::instance) popup->paint(g);
   if (panel) panel->paint(g);
   HostGameMenu::paint(g);

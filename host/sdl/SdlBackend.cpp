@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 #include "host/draw/HostGraphics.h"
 #include "host/sdl/SdlSystem.h"
@@ -63,7 +64,9 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const SdlBackendConfig& config) {
   }
   b->fonts_ = std::make_unique<SdlFonts>(b->zoom_, config.fontDirs);
   std::string root = config.resourceRoot.empty() ? SdlImageLoader::builtResourceRoot() : config.resourceRoot;
-  b->images_ = std::make_unique<SdlImageLoader>(b->renderer_, std::move(root), b->zoom_);
+  SDL_RendererInfo info{};
+  const bool software = SDL_GetRendererInfo(b->renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  b->images_ = std::make_unique<SdlImageLoader>(b->renderer_, std::move(root), b->zoom_, software);
   b->textCache_ = std::make_unique<SdlTextCache>(b->renderer_, *b->fonts_, config.textCacheEntries);
   b->digits_ = std::make_unique<SdlDigitAtlas>(b->renderer_, *b->fonts_);
   b->clipPx_ = {0, 0, ow, oh};
@@ -90,6 +93,7 @@ SdlBackendStats SdlBackend::stats() const {
   s.textTexturesCreated = t.texturesCreated + digits_->textures();
   s.textCacheHits = t.hits;
   s.imageTexturesCreated = images_->texturesCreated();
+  s.drawsCovered = drawsCovered_;
   return s;
 }
 
@@ -134,6 +138,7 @@ bool SdlBackend::visible(const SDL_Rect& r) const {
 // [SECTION] RenderBackend
 void SdlBackend::beginFrame(int width, int height) {
   drawCalls_ = 0;
+  coverPx_ = {0, 0, 0, 0};
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
@@ -155,20 +160,60 @@ void SdlBackend::clip(const HostRect& r) {
   if (clipPx_.w > 0 && clipPx_.h > 0) SDL_RenderSetClipRect(renderer_, &clipPx_);
 }
 
+void SdlBackend::cover(const HostRect& r) {
+  coverPx_ = {out(r.x), out(r.y), out(std::max(r.w, 0)), out(std::max(r.h, 0))};
+}
+
+void SdlBackend::setClipPx(const SDL_Rect& r) {
+  clipPx_ = r;
+  SDL_RenderSetClipRect(renderer_, &clipPx_);
+}
+
+template <class Draw>
+void SdlBackend::besideCover(const SDL_Rect& dst, Draw&& draw) {
+  const SDL_Rect& c = coverPx_;
+  if (c.w <= 0 || c.h <= 0 || !SDL_HasIntersection(&dst, &c)) {
+    draw();
+    return;
+  }
+  const int right = c.x + c.w, bottom = c.y + c.h;
+  if (dst.x >= c.x && dst.y >= c.y && dst.x + dst.w <= right && dst.y + dst.h <= bottom) {
+    ++drawsCovered_;
+    return;
+  }
+  // Above the cover, below it, and left and right of it between those: each pixel in one part.
+  const SDL_Rect sides[] = {
+      {-kMaxOutput, -kMaxOutput, 2 * kMaxOutput, c.y + kMaxOutput},
+      {-kMaxOutput, bottom, 2 * kMaxOutput, kMaxOutput - bottom},
+      {-kMaxOutput, c.y, c.x + kMaxOutput, c.h},
+      {right, c.y, kMaxOutput - right, c.h},
+  };
+  const SDL_Rect clip = clipPx_;
+  for (const SDL_Rect& side : sides) {
+    SDL_Rect part;
+    if (!SDL_IntersectRect(&side, &clip, &part) || !SDL_HasIntersection(&part, &dst)) continue;
+    setClipPx(part);
+    draw();
+  }
+  setClipPx(clip);
+}
+
 void SdlBackend::fill(int x, int y, int w, int h, uint32_t rgb, float alpha) {
   ++drawCalls_;
   if (!(alpha > 0.0f)) return;  // also NaN
   SDL_Rect r{out(x), out(y), out(w), out(h)};
   if (!visible(r)) return;
   const auto a = static_cast<Uint8>(alpha >= 1.0f ? 255 : std::lround(alpha * 255.0f));
-  if (a != 255 && surface_) {
-    blendFill(r, rgb, a);
-    return;
-  }
-  SDL_SetRenderDrawBlendMode(renderer_, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8),
-                         static_cast<Uint8>(rgb), a);
-  SDL_RenderFillRect(renderer_, &r);
+  besideCover(r, [&] {
+    if (a != 255 && surface_) {
+      blendFill(r, rgb, a);
+      return;
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8),
+                           static_cast<Uint8>(rgb), a);
+    SDL_RenderFillRect(renderer_, &r);
+  });
 }
 
 void SdlBackend::blendFill(const SDL_Rect& r, uint32_t rgb, Uint8 a) {
@@ -210,7 +255,75 @@ void SdlBackend::image(const HostImage& img, int x, int y, int anchor) {
   SDL_Rect src{0, 0, std::min(tw, img.width * zoom_), std::min(th, img.height * zoom_)};
   SDL_Rect dst{out(x), out(y), src.w, src.h};
   if (!visible(dst)) return;
-  SDL_RenderCopy(renderer_, tex, &src, &dst);
+  besideCover(dst, [&] { drawArt(tex, src, dst, false); });
+}
+
+void SdlBackend::drawArt(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst, bool mirror) {
+  const SdlArtPieces* art = SdlImageLoader::piecesOf(tex);
+  if (!art) {
+    drawWhole(tex, src, dst, mirror);
+    return;
+  }
+  // Piece by piece: each lands where it lies in the whole, so every pixel is the one the whole gives.
+  for (const SdlArtPieces::Piece& p : art->pieces) {
+    SDL_Rect part;
+    if (!SDL_IntersectRect(&p.r, &src, &part)) continue;
+    const int dx = mirror ? src.x + src.w - (part.x + part.w) : part.x - src.x;
+    SDL_Rect to{dst.x + dx, dst.y + part.y - src.y, part.w, part.h};
+    if (!visible(to)) continue;
+    drawWhole(p.opaque ? art->copy : tex, part, to, mirror);
+  }
+}
+
+void SdlBackend::drawWhole(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst, bool mirror) {
+  if (copyRows(tex, src, dst, mirror)) return;
+  if (mirror)
+    SDL_RenderCopyEx(renderer_, tex, &src, &dst, 0.0, nullptr, SDL_FLIP_HORIZONTAL);
+  else
+    SDL_RenderCopy(renderer_, tex, &src, &dst);
+}
+
+bool SdlBackend::copyRows(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst, bool mirror) {
+  // Only unblended art of the surface's own format whose pixels can be reached: a copy of its rows
+  // is then exactly what the renderer would write, and the C library's copy is several times faster
+  // than the renderer's for the rows of the screen-wide backdrops.
+  if (!surface_) return false;
+  Uint32 format = 0;
+  int access = 0;
+  SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+  if (SDL_QueryTexture(tex, &format, &access, nullptr, nullptr) != 0 || access != SDL_TEXTUREACCESS_STREAMING ||
+      format != surface_->format->format || SDL_GetTextureBlendMode(tex, &blend) != 0 || blend != SDL_BLENDMODE_NONE)
+    return false;
+  SDL_Rect part;  // of the surface
+  if (!SDL_IntersectRect(&dst, &clipPx_, &part)) return true;
+  const SDL_Rect whole{0, 0, surface_->w, surface_->h};
+  if (!SDL_IntersectRect(&part, &whole, &part)) return true;
+  // Where the part's top-left pixel comes from; mirrored, its row is read from the right.
+  const int fromX = mirror ? src.x + (dst.x + dst.w) - (part.x + part.w) : src.x + (part.x - dst.x);
+  const SDL_Rect from{fromX, src.y + (part.y - dst.y), part.w, part.h};
+  SDL_RenderFlush(renderer_);  // what was drawn before lands first
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(tex, &from, &pixels, &pitch) != 0) return false;
+  if (SDL_LockSurface(surface_) != 0) {
+    SDL_UnlockTexture(tex);
+    return false;
+  }
+  const size_t bytes = static_cast<size_t>(part.w) * 4;
+  for (int y = 0; y < part.h; ++y) {
+    const auto* in =
+        reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitch);
+    auto* outRow = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface_->pixels) +
+                                               static_cast<ptrdiff_t>(part.y + y) * surface_->pitch) +
+                   part.x;
+    if (mirror)
+      std::reverse_copy(in, in + part.w, outRow);
+    else
+      std::memcpy(outRow, in, bytes);
+  }
+  SDL_UnlockSurface(surface_);
+  SDL_UnlockTexture(tex);
+  return true;
 }
 
 void SdlBackend::region(const HostImage& img, int sx, int sy, int w, int h, int transform, int x, int y, int anchor,
@@ -237,17 +350,19 @@ void SdlBackend::region(const HostImage& img, int sx, int sy, int w, int h, int 
   SDL_Rect src{x0 * zoom_, y0 * zoom_, (x1 - x0) * zoom_, (y1 - y0) * zoom_};
   SDL_Rect box{out(x + dx), out(y + dy), dw * zoom_, dh * zoom_};
   if (!visible(box)) return;
-  if (transform == HostTransform::MIRROR) {
-    SDL_RenderCopyEx(renderer_, tex, &src, &box, 0.0, nullptr, SDL_FLIP_HORIZONTAL);
-  } else if (quarter) {
-    // Turning the unturned rectangle about its top-left corner by 90 degrees puts it left of that
-    // corner, so it starts one turned width (src height) to the right of the box.
-    SDL_Rect dst{box.x + src.h, box.y, src.w, src.h};
-    SDL_Point pivot{0, 0};
-    SDL_RenderCopyEx(renderer_, tex, &src, &dst, 90.0, &pivot, SDL_FLIP_HORIZONTAL);
-  } else {
-    SDL_RenderCopy(renderer_, tex, &src, &box);
-  }
+  besideCover(box, [&] {
+    if (transform == HostTransform::MIRROR) {
+      drawArt(tex, src, box, true);
+    } else if (quarter) {
+      // Turning the unturned rectangle about its top-left corner by 90 degrees puts it left of that
+      // corner, so it starts one turned width (src height) to the right of the box.
+      SDL_Rect dst{box.x + src.h, box.y, src.w, src.h};
+      SDL_Point pivot{0, 0};
+      SDL_RenderCopyEx(renderer_, tex, &src, &dst, 90.0, &pivot, SDL_FLIP_HORIZONTAL);
+    } else {
+      drawArt(tex, src, box, false);
+    }
+  });
 }
 
 void SdlBackend::drawTinted(SDL_Texture* tex, const SDL_Rect& dst, uint32_t rgb) {
@@ -275,10 +390,12 @@ void SdlBackend::text(std::string_view text, int x, int y, int align, FontRole f
   if (!e) return;
   SDL_Rect dst{alignedLeft(X, e->textW, align) - e->left, Y - e->top, e->w, e->h};
   if (!visible(dst)) return;
-  if (shadow || border)
-    SDL_RenderCopy(renderer_, e->texture, nullptr, &dst);
-  else
-    drawTinted(e->texture, dst, style.rgb);
+  besideCover(dst, [&] {
+    if (shadow || border)
+      SDL_RenderCopy(renderer_, e->texture, nullptr, &dst);
+    else
+      drawTinted(e->texture, dst, style.rgb);
+  });
 }
 
 void SdlBackend::icon(int iconId, int x, int y, int transform, int anchor) {

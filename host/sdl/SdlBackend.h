@@ -38,6 +38,7 @@ struct SdlBackendStats {
   uint64_t textTexturesCreated = 0;
   uint64_t textCacheHits = 0;
   int imageTexturesCreated = 0;
+  uint64_t drawsCovered = 0;  // draws left out wholly, under a cover (RenderBackend::cover)
 };
 
 class SdlBackend final : public RenderBackend {
@@ -86,6 +87,9 @@ class SdlBackend final : public RenderBackend {
   void clip(const HostRect& r) override;
   // Small image iconId: "/smallimage/<id>.png", loaded once; a missing one draws nothing.
   void icon(int iconId, int x, int y, int transform, int anchor) override;
+  // Under the cover nothing is drawn: a draw wholly inside it is left out, one that crosses its edge
+  // is drawn once for each part of the clip beside it that the draw reaches, with that part as clip.
+  void cover(const HostRect& r) override;
 
   // [SECTION] Frames out
   bool savePng(const std::string& file);                                       // the frame as drawn so far
@@ -97,7 +101,16 @@ class SdlBackend final : public RenderBackend {
   int out(int v) const;  // logical px -> output px, bounded against overflow
   bool visible(const SDL_Rect& r) const;
   void drawTinted(SDL_Texture* tex, const SDL_Rect& dst, uint32_t rgb);
+  // A copy of src to the same-sized dst, mirrored or not; art with transparency by its pieces.
+  void drawArt(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst, bool mirror);
+  void drawWhole(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst, bool mirror);
+  // Headless: an unblended copy done on the surface itself; false when tex is not one it can copy.
+  bool copyRows(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst, bool mirror);
   void blendFill(const SDL_Rect& r, uint32_t rgb, Uint8 a);  // headless: a < 255 over the surface
+  void setClipPx(const SDL_Rect& r);                         // a clip of output px, not empty
+  // draw() for what of dst lies outside the cover (see cover); dst is visible.
+  template <class Draw>
+  void besideCover(const SDL_Rect& dst, Draw&& draw);
 
   int width_ = 640, height_ = 360, zoom_ = 1;
   bool videoAcquired_ = false, systemAcquired_ = false;
@@ -110,6 +123,8 @@ class SdlBackend final : public RenderBackend {
   std::unique_ptr<SdlDigitAtlas> digits_;
   std::unordered_map<int, HostImage> icons_;  // by id; native 0 when missing
   SDL_Rect clipPx_{0, 0, 0, 0};               // output px
+  SDL_Rect coverPx_{0, 0, 0, 0};              // output px; set by cover, empty: none
+  uint64_t drawsCovered_ = 0;                 // counted by besideCover
   std::string screenshot_;                    // file of a requested screenshot
   int drawCalls_ = 0;                         // in this frame; counted by the draw calls
   int lastFrameDrawCalls_ = 0;                // set by endFrame

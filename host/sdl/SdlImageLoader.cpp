@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -48,31 +49,32 @@ bool isOpaque(SDL_Surface* surface) {
   return opaque;
 }
 
-// The renderer's texture format for art decoded without alpha (three bytes a pixel), from a texture
-// of one such pixel; 0 when none could be made.
-uint32_t textureFormatOfRgb24(SDL_Renderer* renderer) {
-  if (!renderer) return 0;
-  SDL_Surface* probe = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 24, SDL_PIXELFORMAT_RGB24);
-  SDL_Texture* t = probe ? SDL_CreateTextureFromSurface(renderer, probe) : nullptr;
-  Uint32 format = 0;
-  if (t) SDL_QueryTexture(t, &format, nullptr, nullptr, nullptr);
-  if (t) SDL_DestroyTexture(t);
-  SDL_FreeSurface(probe);
-  return format;
-}
-
-// The pixels of a three-byte surface as 0x00RRGGBB words, as SDL's own conversion writes them (whose
-// per-pixel blit is several times slower for a background at zoom 2); nullptr when out of memory.
-SDL_Surface* toRgb888(SDL_Surface* rgb24) {
-  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, rgb24->w, rgb24->h, 32, SDL_PIXELFORMAT_RGB888);
+// The pixels of a three-byte surface as opaque ARGB words, as SDL's own conversion writes them (which
+// is several times slower for a background at zoom 2); nullptr when out of memory.
+SDL_Surface* rgb24ToArgb(SDL_Surface* rgb24) {
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, rgb24->w, rgb24->h, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!out) return nullptr;
   for (int y = 0; y < rgb24->h; ++y) {
     const uint8_t* in = static_cast<const uint8_t*>(rgb24->pixels) + static_cast<ptrdiff_t>(y) * rgb24->pitch;
     auto* row =
         reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + static_cast<ptrdiff_t>(y) * out->pitch);
-    for (int x = 0; x < rgb24->w; ++x, in += 3) row[x] = uint32_t{in[0]} << 16 | uint32_t{in[1]} << 8 | uint32_t{in[2]};
+    for (int x = 0; x < rgb24->w; ++x, in += 3)
+      row[x] = 0xFF000000u | uint32_t{in[0]} << 16 | uint32_t{in[1]} << 8 | uint32_t{in[2]};
   }
   return out;
+}
+
+// The surface's pixels in the screen's format: the surface itself when it is in it, else a converted
+// copy made once into converted (null when it could not be made).
+SDL_Surface* argbOf(SDL_Surface* s, SDL_Surface*& converted) {
+  if (converted) return converted;
+  if (s->format->format == SDL_PIXELFORMAT_ARGB8888)
+    converted = s;
+  else if (s->format->format == SDL_PIXELFORMAT_RGB24 && !SDL_HasColorKey(s))
+    converted = rgb24ToArgb(s);
+  else
+    converted = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+  return converted;
 }
 
 constexpr size_t kMaxImageBytes = size_t{64} << 20;  // far above any art; a larger file is not read
@@ -81,11 +83,11 @@ constexpr size_t kMaxImageBytes = size_t{64} << 20;  // far above any art; a lar
 
 std::string SdlImageLoader::builtResourceRoot() { return TORVANE_RESOURCE_ROOT; }
 
-SdlImageLoader::SdlImageLoader(SDL_Renderer* renderer, std::string resourceRoot, int zoom)
+SdlImageLoader::SdlImageLoader(SDL_Renderer* renderer, std::string resourceRoot, int zoom, bool software)
     : renderer_(renderer),
       root_(std::move(resourceRoot)),
       zoom_(zoom < 1 ? 1 : (zoom > 4 ? 4 : zoom)),
-      rgb24Texture_(textureFormatOfRgb24(renderer)) {}
+      software_(software) {}
 
 SdlImageLoader::~SdlImageLoader() {
   for (SDL_Texture* t : textures_) SDL_DestroyTexture(t);
@@ -114,6 +116,53 @@ std::string SdlImageLoader::resolve(std::string_view path) const {
   return root_ + "/x" + std::to_string(zoom_) + "/" + rel;
 }
 
+HostRect SdlImageLoader::addPieces(SDL_Texture* tex, SDL_Surface* surface, SDL_Surface*& argb) {
+  int w = 0, h = 0;
+  SDL_QueryTexture(tex, nullptr, nullptr, &w, &h);
+  auto art = std::make_unique<SdlArtPieces>();
+  art->pieces = SdlArtPieces::cut(surface);
+  if (!SdlArtPieces::worthIt(art->pieces, w, h)) return {};
+  // The largest opaque piece, shrunk to whole logical px.
+  HostRect opaque;
+  for (const SdlArtPieces::Piece& p : art->pieces) {
+    if (!p.opaque) continue;
+    const int x0 = (p.r.x + zoom_ - 1) / zoom_, y0 = (p.r.y + zoom_ - 1) / zoom_;
+    const int x1 = (p.r.x + p.r.w) / zoom_, y1 = (p.r.y + p.r.h) / zoom_;
+    if (x1 > x0 && y1 > y0 && (x1 - x0) * (y1 - y0) > opaque.w * opaque.h) opaque = {x0, y0, x1 - x0, y1 - y0};
+  }
+  if (opaque.w > 0 && argbOf(surface, argb)) art->copy = opaqueTexture(argb);
+  if (art->copy) {
+    textures_.push_back(art->copy);
+  } else {
+    // Without its copy the picture is drawn blended, every opaque piece as one of the others; its
+    // opaque part stays what it is.
+    for (SdlArtPieces::Piece& p : art->pieces) p.opaque = false;
+  }
+  SDL_SetTextureUserData(tex, art.get());
+  pieces_.push_back(std::move(art));
+  return opaque;
+}
+
+SDL_Texture* SdlImageLoader::opaqueTexture(SDL_Surface* argb) {
+  SDL_Texture* tex = nullptr;
+  if (software_) {
+    // Its pixels can be reached (SDL_LockTexture) for the backend to copy rows itself.
+    tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, argb->w, argb->h);
+    if (tex && SDL_UpdateTexture(tex, nullptr, argb->pixels, argb->pitch) != 0) {
+      SDL_DestroyTexture(tex);
+      tex = nullptr;
+    }
+  }
+  if (!tex) tex = SDL_CreateTextureFromSurface(renderer_, argb);
+  // Blending a pixel of full alpha gives that pixel, so art without any transparency is copied as it is.
+  if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+  return tex;
+}
+
+const SdlArtPieces* SdlImageLoader::piecesOf(SDL_Texture* tex) {
+  return tex ? static_cast<const SdlArtPieces*>(SDL_GetTextureUserData(tex)) : nullptr;
+}
+
 bool SdlImageLoader::load(std::string_view path, HostImage& out) {
   auto fail = [&](const std::string& why) {
     if (reported_.emplace(path).second) HostLog::warn("image " + std::string(path) + ": " + why);
@@ -129,26 +178,35 @@ bool SdlImageLoader::load(std::string_view path, HostImage& out) {
   SDL_Surface* surface = rw ? IMG_Load_RW(rw, 1) : nullptr;
   if (!surface) return fail("cannot load " + file + ": " + IMG_GetError());
   const bool opaque = isOpaque(surface);
-  if (surface->format->format == SDL_PIXELFORMAT_RGB24 && !SDL_HasColorKey(surface) &&
-      rgb24Texture_ == SDL_PIXELFORMAT_RGB888) {
-    // The texture the renderer would make, converted here.
-    if (SDL_Surface* words = toRgb888(surface)) {
-      SDL_FreeSurface(surface);
-      surface = words;
-    }
+  SDL_Surface* argb = nullptr;  // made by argbOf when needed
+  auto release = [&] {
+    if (argb && argb != surface) SDL_FreeSurface(argb);
+    SDL_FreeSurface(surface);
+  };
+  // Art without transparency is made in the screen's format, so that drawing it copies rows instead
+  // of converting every pixel. Art with transparency keeps the file's format: its blended pixels are
+  // exactly those it always had.
+  SDL_Texture* tex =
+      opaque && argbOf(surface, argb) ? opaqueTexture(argb) : SDL_CreateTextureFromSurface(renderer_, surface);
+  if (!tex) {
+    release();
+    return fail("cannot load " + file + ": " + SDL_GetError());
   }
-  SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, surface);
-  SDL_FreeSurface(surface);
-  if (!tex) return fail("cannot load " + file + ": " + SDL_GetError());
   int w = 0, h = 0;
   SDL_QueryTexture(tex, nullptr, nullptr, &w, &h);
   if (w < zoom_ || h < zoom_) {
     SDL_DestroyTexture(tex);
+    release();
     return fail(file + " is smaller than one logical pixel");
   }
-  // Blending a pixel of full alpha gives that pixel, so art without any transparency is copied as it
-  // is: the software renderer then copies rows instead of blending every pixel.
-  SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  out.opaque = opaque ? HostRect{0, 0, w / zoom_, h / zoom_} : HostRect{};
+  if (!opaque) {
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    // A software renderer draws it by its pieces; a colour key is transparency the pieces cannot see.
+    if (software_ && !SDL_HasColorKey(surface) && SdlArtPieces::canCut(surface))
+      out.opaque = addPieces(tex, surface, argb);
+  }
+  release();
   textures_.push_back(tex);
   out.width = w / zoom_;
   out.height = h / zoom_;

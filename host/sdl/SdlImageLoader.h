@@ -3,18 +3,21 @@
 
 #include <SDL.h>
 
-#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
 
 #include "host/draw/HostImage.h"
+#include "host/sdl/SdlArtPieces.h"
 
 class SdlImageLoader final : public HostImageLoader {
  public:
-  // Images of zoom Z are Z times larger in pixels than their logical size.
-  SdlImageLoader(SDL_Renderer* renderer, std::string resourceRoot, int zoom);
+  // Images of zoom Z are Z times larger in pixels than their logical size. software: the renderer draws
+  // in software, so art with transparency is drawn by its pieces (piecesOf), and opaque art and pieces
+  // come from streaming ARGB8888 textures without blending, whose rows a backend may copy itself.
+  SdlImageLoader(SDL_Renderer* renderer, std::string resourceRoot, int zoom, bool software = false);
   // Destroys every texture it made: uninstall it from HostCanvas first (HostCanvas::useImageLoader).
   ~SdlImageLoader() override;
   SdlImageLoader(const SdlImageLoader&) = delete;
@@ -30,15 +33,23 @@ class SdlImageLoader final : public HostImageLoader {
   int zoom() const { return zoom_; }
   const std::string& root() const { return root_; }
   int texturesCreated() const { return static_cast<int>(textures_.size()); }
+  // The pieces of a texture this loader made of art with transparency; null when it is drawn whole.
+  static const SdlArtPieces* piecesOf(SDL_Texture* tex);
 
   // The art rasterised by the build ("<build>/res").
   static std::string builtResourceRoot();
 
  private:
+  // The cut of tex (decoded as surface), when it saves anything; returns the largest opaque piece in
+  // logical px (or empty). argb: the surface in the screen's format, made here if needed.
+  HostRect addPieces(SDL_Texture* tex, SDL_Surface* surface, SDL_Surface*& argb);
+  SDL_Texture* opaqueTexture(SDL_Surface* argb);  // drawn without blending; null when SDL refused
+
   SDL_Renderer* renderer_;
   std::string root_;
   int zoom_;
-  uint32_t rgb24Texture_;                     // the renderer's texture format for art without alpha
-  std::vector<SDL_Texture*> textures_;        // owned
-  std::unordered_set<std::string> reported_;  // paths whose failure was logged
+  bool software_;
+  std::vector<SDL_Texture*> textures_;                 // owned, the pieces' copies too
+  std::vector<std::unique_ptr<SdlArtPieces>> pieces_;  // the textures' user data
+  std::unordered_set<std::string> reported_;           // paths whose failure was logged
 };

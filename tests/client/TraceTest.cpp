@@ -19,7 +19,7 @@ TEST(Trace, WritesOneObjectPerEvent) {
     g.beginFrame(640, 360);
     g.translate(10, 0);
     g.fillRect(0, 0, 640, 360, 0x000000, 0.45f);
-    HostImage close{22, 22, "/torvane/close.png", 0};
+    HostImage close{22, 22, "/torvane/close.png", 0, {}};
     g.drawImage(&close, 5, 5, 3);
     HostFont::boldDark.drawString(g, "Nhận", 1, 2, 2);
     trace.sent(105, {0, 0, 0, 1});

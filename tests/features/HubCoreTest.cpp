@@ -1,10 +1,13 @@
 // The hub's core through the frame loop: the menu button, its hit rule, the grid and its actions,
-// the view state when dialogs cover it or the game screen is left, scrolling and missing images.
+// the view state when dialogs cover it or the game screen is left, scrolling, missing images, and what
+// an open view covers.
 #include <functional>
 #include <memory>
 
 #include "host/game/HostCharacter.h"
 #include "host/game/HostGameHud.h"
+#include "host/game/HostPlayerControl.h"
+#include "host/game/HostTileMap.h"
 #include "host/input/HostPlatform.h"
 #include "host/ui/HostChat.h"
 #include "host/ui/HostInfo.h"
@@ -431,4 +434,59 @@ TEST_F(HubCore, TutorialHidesTheHubsButtonAndTheHostsAutomationTabUntilItIsDone)
   EXPECT_TRUE(tabDrawn());
   host.tap(tabX, tabY);
   EXPECT_TRUE(host.panel.isShown());
+}
+
+// An open view promises the renderer that its background will paint over the opaque part of it, so
+// the map under it need not be drawn: the promise covers the screen's drawing, holds exactly the
+// background's opaque part where it is drawn, ends before the background, and ends with the view.
+TEST_F(HubCore, AnOpenViewCoversTheMapUnderTheOpaquePartOfItsBackground) {
+  // A map of dirt on every tile, so that whole tiles lie under every view's background.
+  HostTileMap::setSize(27, 15);
+  for (int ty = 0; ty < 15; ++ty)
+    for (int tx = 0; tx < 27; ++tx) HostTileMap::setTile(tx, ty, HostPlayerControl::T_SOLID);
+  host.image("/tiles/dirt.png", 24, 24);
+  const HostRect gridOpaque{3, 3, 394, 94}, panelOpaque{4, 5, 407, 250};
+  host.image("/torvane/menu_bg.png", 400, 100, gridOpaque);
+  host.image("/torvane/phucloi_bg.png", 415, 261, panelOpaque);
+  host.image("/torvane/bangtin_bg.png", 415, 261, panelOpaque);
+  const Bytes welfare = Wire::welfare({Wire::tab("Tab", 2, "info", "", {})});
+  const Bytes news = Wire::news({{1, "Tin", "Dòng"}});
+  struct Case {
+    const char* view;
+    std::function<void()> open;
+    const char* background;
+    HostRect cover;  // the background's opaque part on the screen
+  } cases[] = {
+      {"grid", [&] { openGrid(); }, "/torvane/menu_bg.png", {Img::GRID_X + 3, Img::GRID_Y + 3, 394, 94}},
+      {"welfare", [&] { openWelfare(welfare); }, "/torvane/phucloi_bg.png", {112 + 4, 49 + 5, 407, 250}},
+      {"news", [&] { openNews(news); }, "/torvane/bangtin_bg.png", {112 + 4, 49 + 5, 407, 250}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.view);
+    c.open();
+    host.frame();
+    const auto& calls = host.backend.calls;
+    size_t bg = 0;
+    while (bg < calls.size() && !(calls[bg].kind == DrawCall::Image && calls[bg].path == c.background)) ++bg;
+    ASSERT_LT(bg, calls.size()) << "the background was not drawn";
+    int covered = 0;
+    for (size_t i = 0; i < bg; ++i) {
+      EXPECT_EQ(calls[i].coverRect, c.cover) << "call " << i << " of the screen";
+      covered += calls[i].covered && calls[i].path == "/tiles/dirt.png";
+    }
+    EXPECT_GT(covered, 0) << "no tile of the map lay under the cover";
+    for (size_t i = bg; i < calls.size(); ++i)
+      ASSERT_EQ(calls[i].coverRect, HostRect{}) << "call " << i << " from the background on";
+    TF::closeView();
+    host.frame();
+    for (const DrawCall& call : host.backend.calls) ASSERT_EQ(call.coverRect, HostRect{}) << "after the view closed";
+  }
+}
+
+// A background without a known opaque part (its art, or a renderer that did not look) covers nothing.
+TEST_F(HubCore, ABackgroundWithoutAnOpaquePartCoversNothing) {
+  openWelfare(Wire::welfare({Wire::tab("Tab", 2, "info", "", {})}));
+  host.frame();
+  ASSERT_NE(host.backend.findImage("/torvane/phucloi_bg.png"), nullptr);
+  for (const DrawCall& call : host.backend.calls) ASSERT_EQ(call.coverRect, HostRect{});
 }

@@ -21,13 +21,15 @@
 // Serves the images a test registers; every other path is missing.
 class TestImageLoader final : public HostImageLoader {
  public:
-  void set(const std::string& path, int w, int h) { sizes_[path] = {w, h}; }
+  // opaque: the part of the image wholly of opaque pixels (HostImage::opaque), empty for none.
+  void set(const std::string& path, int w, int h, HostRect opaque = {}) { images_[path] = {w, h, opaque}; }
   bool load(std::string_view path, HostImage& out) override {
     requested.emplace_back(path);
-    auto it = sizes_.find(std::string(path));
-    if (it == sizes_.end()) return false;
-    out.width = it->second.first;
-    out.height = it->second.second;
+    auto it = images_.find(std::string(path));
+    if (it == images_.end()) return false;
+    out.width = it->second.w;
+    out.height = it->second.h;
+    out.opaque = it->second.opaque;
     return true;
   }
 
@@ -39,7 +41,11 @@ class TestImageLoader final : public HostImageLoader {
   std::vector<std::string> requested;  // every path asked for, in order
 
  private:
-  std::map<std::string, std::pair<int, int>> sizes_;
+  struct Image {
+    int w = 0, h = 0;
+    HostRect opaque;
+  };
+  std::map<std::string, Image> images_;
 };
 
 class TestHost {
@@ -49,7 +55,7 @@ class TestHost {
   ~TestHost();
 
   // Registers an image size; call before the first frame that loads it.
-  void image(const std::string& path, int w, int h) { images.set(path, w, h); }
+  void image(const std::string& path, int w, int h, HostRect opaque = {}) { images.set(path, w, h, opaque); }
 
   void frame();  // one frame through HostCanvas::frame
   void frames(int n) {
