@@ -1,8 +1,11 @@
 // PopUpYesNo: layout, countdown and painting of the invitation popup.
 #include "screens/PopUpYesNo.h"
 
+#include <algorithm>
+
 #include "host/draw/HostFont.h"
 #include "host/draw/HostGraphics.h"
+#include "host/game/HostGameHud.h"
 #include "host/input/HostCanvas.h"
 #include "host/text/HostText.h"
 #include "host/ui/HostChat.h"
@@ -36,6 +39,7 @@ void PopUpYesNo::setPopUp(const std::string& text, HostCommandPtr yes, HostComma
   dem = length < 45 ? 15 : length / 3;
   hintFor = -1;
   HostTextScroller::reset();
+  hintLine.reset();
 }
 
 void PopUpYesNo::update() {
@@ -45,7 +49,9 @@ void PopUpYesNo::update() {
   Y = 45;
   if (sw - 50 > W + 155) {
     X = sw - W - 55;
-    Y = 5;
+    // Under the map line, which the popup would cover at the top of a wide screen (the narrow
+    // screen's place is under it already).
+    Y = std::max(5, HostGameHud::layout().topRightFreeY);
   }
   if (cmdYes) {
     cmdYes->x = X - 35;
@@ -85,5 +91,11 @@ void PopUpYesNo::paint(HostGraphics& g) {
         .append(std::to_string(dem))
         .append(")");
   }
-  HostFont::boldBlue.drawString(g, hint, X + W / 2, Y + H - 6, 2);
+  // A hint wider than the popup (the Vietnamese one is) scrolls inside it as the text does, so that
+  // all of it, the seconds too, can be read; one that fits is centred.
+  const int hintY = Y + H - 6, box = W - 10;
+  if (HostFont::boldBlue.widthOf(hint) <= box)
+    HostFont::boldBlue.drawString(g, hint, X + W / 2, hintY, 2);
+  else
+    HostTextScroller::paint(g, hint, X + 5, hintY, box, HostFont::boldBlue.height() + 4, HostFont::boldBlue, hintLine);
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/game/HostGameScreen.h"
+#include "host/ui/HostTextScroller.h"
 
 class PopUpYesNo : public HostYesNoPopup, public HostActionListener {
  public:
@@ -35,4 +36,5 @@ class PopUpYesNo : public HostYesNoPopup, public HostActionListener {
   std::string hint;  // the accept hint, rebuilt only when the countdown changes
   int hintFor = -1;  // the dem the hint was built for
   bool hintQwerty = false;
+  HostTextScroller::Line hintLine;  // where the hint is, when it scrolls
 };

@@ -89,6 +89,7 @@ HostGameHud::Layout HostGameHud::layout() {
   l.clan = {l.menu.x + l.menu.w + kMargin, l.chat.y, kChatW, kChatH};
   l.mapLineX = HostCanvas::width - 6, l.mapLineY = 4;
   l.stepLineY = l.mapLineY + HostFont::boldWhite.height() + 2;
+  l.topRightFreeY = HostTutorial::shownStep() ? l.stepLineY + HostFont::boldYellow.height() + 2 : l.stepLineY;
   return l;
 }
 

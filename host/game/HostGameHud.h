@@ -26,6 +26,7 @@ class HostGameHud {
     int levelX = 0, levelY = 0;      // centre of the level badge
     int mapLineX = 0, mapLineY = 0;  // right end of the map line
     int stepLineY = 0;               // the tutorial's step, right-aligned under the map line
+    int topRightFreeY = 0;           // px under the map line and, while one shows, the step: free from there
   };
   static Layout layout();
 

@@ -3,9 +3,12 @@
 
 #include "host/draw/HostClipScope.h"
 
-void HostTextScroller::paint(HostGraphics& g, std::string_view text, int x, int y, int w, int h, const HostFont& font) {
+void HostTextScroller::paint(HostGraphics& g, std::string_view text, int x, int y, int w, int h, const HostFont& font,
+                             Line& line) {
   int tw = font.widthOf(text);
   HostClipScope clip(g, x, y - 2, w, h);
+  int& offset = line.offset;
+  int& pause = line.pause;
   if (tw <= w) {
     font.drawString(g, text, x, y, 0);
   } else {

@@ -2,8 +2,13 @@
 // the accept hint, and accepting by "#", "y" or a tap.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "host/HostHooks.h"
+#include "host/draw/HostFont.h"
+#include "host/game/HostGameHud.h"
 #include "host/ui/HostChat.h"
+#include "host/ui/HostTextScroller.h"
 #include "resources/mResources.h"
 #include "screens/PopUpYesNo.h"
 #include "tests/support/TestHost.h"
@@ -59,17 +64,24 @@ TEST(PopUpYesNo, CountdownLengthFollowsTheTextLength) {
   EXPECT_EQ(HostGameScreen::yesNoPopup->cmdNo->w, 30);
 }
 
-TEST(PopUpYesNo, PositionsOn320And480PixelScreens) {
+// On a wide screen the popup sits at the top right, where the HUD's map line is: it goes under the
+// line (and under the tutorial's step while one shows) instead of covering it.
+TEST(PopUpYesNo, PositionsOn320And480PixelScreensAndNeverOverTheMapLine) {
   PopupHost host;
+  const int mapLineBottom = HostGameHud::layout().mapLineY + HostFont::boldWhite.height();
+  const int under = HostGameHud::layout().topRightFreeY;
+  ASSERT_GT(under, mapLineBottom);
   struct Case {
     int width, x, y, buttonX;
   };
-  for (Case c : {Case{320, 195, 45, 160}, Case{480, 305, 5, 270}, Case{325, 200, 45, 165}, Case{326, 151, 5, 116}}) {
+  for (Case c : {Case{320, 195, 45, 160}, Case{480, 305, under, 270}, Case{325, 200, 45, 165},
+                 Case{326, 151, under, 116}, Case{640, 465, under, 430}}) {
     HostCanvas::setSize(c.width, 240);
     PopUpYesNo* p = host.start("Mời vào bang");
     host.frame();
     EXPECT_EQ(p->x(), c.x) << c.width;
     EXPECT_EQ(p->y(), c.y) << c.width;
+    EXPECT_GT(p->y(), mapLineBottom) << c.width;
     EXPECT_EQ(p->cmdYes->x, c.buttonX) << c.width;
     EXPECT_EQ(p->cmdYes->y, c.y) << c.width;
   }
@@ -102,15 +114,40 @@ TEST(PopUpYesNo, AcceptHintWithTheSecondsLeft) {
     host.frame();
   }
   ASSERT_EQ(p->secondsLeft(), 12);
-  host.frame();
-  const DrawCall* hint = host.backend.findText("Nhấn # để đồng ý (12)");
-  ASSERT_NE(hint, nullptr);
-  EXPECT_EQ(hint->font, FontRole::boldBlue);
-  EXPECT_EQ(hint->x, p->x() + 60);
-  EXPECT_EQ(hint->y, p->y() + 29 - 6);
+  // The hint is wider than the popup: it scrolls inside the popup's box, as the text does, from its
+  // start to its end (the seconds), and nothing of it is drawn outside.
+  const std::string text = "Nhấn # để đồng ý (12)";
+  const int box = 120 - 10, over = HostFont::boldBlue.widthOf(text) - box;
+  ASSERT_GT(over, 0);
+  int leftmost = p->x() + 5, rightmost = -1000;
+  for (int i = 0; i < HostTextScroller::kPauseFrames * 2 + over + 2; ++i) {
+    host.frame();
+    // The seconds go on while it scrolls.
+    const DrawCall* hint = host.backend.findText("Nhấn # để đồng ý (" + std::to_string(p->secondsLeft()) + ")");
+    ASSERT_NE(hint, nullptr) << i;
+    EXPECT_EQ(hint->font, FontRole::boldBlue);
+    EXPECT_EQ(hint->y, p->y() + 29 - 6);
+    EXPECT_EQ(hint->clipRect.x, p->x() + 5);
+    EXPECT_EQ(hint->clipRect.w, box);
+    leftmost = std::min(leftmost, hint->x), rightmost = std::max(rightmost, hint->x);
+  }
+  EXPECT_EQ(rightmost, p->x() + 5) << "its start";
+  EXPECT_EQ(leftmost, p->x() + 5 - over) << "its end";
   HostTextField::isQwerty = true;
   host.frame();
-  EXPECT_NE(host.backend.findText("Nhấn Y để đồng ý (12)"), nullptr);
+  const std::string seconds = std::to_string(p->secondsLeft());
+  EXPECT_NE(host.backend.findText("Nhấn Y để đồng ý (" + seconds + ")"), nullptr);
+  // A hint that fits is centred under the text.
+  const std::string vietnamese = mResources::do_accept_qwerty;
+  mResources::do_accept_qwerty = "Y (";
+  HostTextField::isQwerty = false;  // the hint is built again when the keyboard changes
+  host.frame();
+  HostTextField::isQwerty = true;
+  host.frame();
+  const DrawCall* shortHint = host.backend.findText("Y (" + seconds + ")");
+  ASSERT_NE(shortHint, nullptr);
+  EXPECT_EQ(shortHint->x, p->x() + 60);
+  mResources::do_accept_qwerty = vietnamese;
   // The frame has room for the hint without touch.
   bool frame = false;
   for (const DrawCall* c : host.backend.ofKind(DrawCall::Fill))
