@@ -1,13 +1,15 @@
 // Fuzz target: the host's decoders of the game server's own messages (login refusal, player, money,
 // stats, bag, map information, info lines, positions, ground items, VIP chat, magic tree, captcha,
-// control answers), a stream of them dispatched between frames of the game screen. Nothing escapes the
-// dispatcher, a failed map read is recovered, and the map and lists stay consistent.
-// Input: records of a selector byte (low 4 bits pick the code, 13 and up: the code in the first
-// payload byte), a u16 length and the payload.
+// control answers, the fight, other players, invitations, duels, trades, the tutorial), a stream of
+// them dispatched between frames of the game screen. Nothing escapes the dispatcher, a failed map read
+// is recovered, and the map and lists stay consistent.
+// Input: records of a selector byte (low 5 bits pick the code from FuzzCodes::kHostMessages, 31: the
+// code in the first payload byte; the top 2 bits add frames after it), a u16 length and the payload.
 #include <cstdint>
 #include <vector>
 
 #include "automation/AutoXmap.h"
+#include "fuzz/FuzzCodes.h"
 #include "fuzz/FuzzSupport.h"
 #include "host/game/HostCharacter.h"
 #include "host/game/HostGameMessages.h"
@@ -31,17 +33,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   HostDispatcher::clearPending();
   HostDispatcher::readingPaused = false;
 
-  static const int8_t kCodes[13] = {
-      HostCmd::LOGIN_FAILED, HostCmd::PLAYER_INFO, HostCmd::MONEY,      HostCmd::CHAR_STATS,       HostCmd::BAG,
-      HostCmd::MAP_INFO,     HostCmd::INFO,        HostCmd::POSITION,   HostCmd::MAP_ITEM_REMOVED, HostCmd::VIP_CHAT,
-      HostCmd::MAGIC_TREE,   HostCmd::CAPTCHA,     HostCmd::DEV_CONTROL};
+  using FuzzCodes::kAnyCode;
+  const auto& kCodes = FuzzCodes::kHostMessages;
   FuzzInput in(data, size);
   int records = 0;
   while (!in.empty() && records++ < 32) {
     const int selector = in.u8();
     auto body = in.take(static_cast<size_t>(in.u16()));
-    int8_t cmd = kCodes[(selector & 15) % 13];
-    if ((selector & 15) >= 13 && !body.empty()) {
+    const int pick = selector & 31;
+    int8_t cmd = kCodes[static_cast<size_t>(pick) % std::size(kCodes)];
+    if (pick == kAnyCode && !body.empty()) {
       cmd = static_cast<int8_t>(body[0]);
       body = body.subspan(1);
     }

@@ -3,14 +3,15 @@
 // catches nothing else); the character stays valid, also through the combat steps between requests;
 // every answer fits a frame, and the welfare, news and transport answers decode whole in the client's
 // own decoders.
-// Input: records of a selector byte, a u16 length and the payload. Selector low 4 bits pick the
-// request code (15: the code in the first payload byte, -120 the dev control's words); the high 4
-// bits advance the clock.
+// Input: records of a selector byte, a u16 length and the payload. Selector low 5 bits pick the
+// request code from FuzzCodes::kServerRequests (31: the code in the first payload byte; -120 is the dev control's
+// words); the high 3 bits advance the clock by 3 s each.
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "fuzz/FuzzCodes.h"
 #include "fuzz/ServerFuzzSupport.h"
 
 using namespace ServerFuzz;
@@ -18,7 +19,8 @@ using namespace ServerFuzz;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool quiet = (fuzzQuiet(), true);
   (void)quiet;
-  static const int8_t kCodes[15] = {-101, -7, -20, -23, -33, -34, -39, -43, -91, -105, 21, 103, 104, 105, -15};
+  using FuzzCodes::kAnyCode;
+  const auto& kCodes = FuzzCodes::kServerRequests;
   int64_t now = 1'700'000'000'000;
   ServerWorld world(content(), [&now] { return now; });
   const std::string account = content().accounts.front().name;
@@ -32,12 +34,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   while (!in.empty() && records++ < 64) {
     const int selector = in.u8();
     auto body = in.take(static_cast<size_t>(in.u16()));
-    int8_t cmd = kCodes[std::min(selector & 15, 14)];
-    if ((selector & 15) == 15 && !body.empty()) {
+    const int pick = selector & 31;
+    int8_t cmd = kCodes[static_cast<size_t>(pick) % std::size(kCodes)];
+    if (pick == kAnyCode && !body.empty()) {
       cmd = static_cast<int8_t>(body[0]);
       body = body.subspan(1);
     }
-    now += int64_t{selector >> 4} * 1500;
+    now += int64_t{selector >> 5} * 3000;
     // The server's combat step runs as time passes: monsters hit, stand again, drops change hands.
     for (const auto& [other, out] : world.step().others) checkAnswer(out);
     checkCharacter(world, charId);

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz/FuzzCodes.h"
 #include "fuzz/FuzzSupport.h"
 #include "host/net/HostFrame.h"
 #include "server/ServerWorld.h"
@@ -150,11 +151,126 @@ void clientTargets() {
   all.seed("every-message", s);
 }
 
+// [SECTION] A played session
+
+// The selector of a host message record and of a server request record (FuzzCodes), with the code in
+// front of the payload when the table has none for it.
+Bytes hostRecord(int8_t cmd, const std::vector<uint8_t>& payload, int frames = 0) {
+  const int selector = FuzzCodes::selectorOf(FuzzCodes::kHostMessages, cmd);
+  Bytes body;
+  if (selector == FuzzCodes::kAnyCode) body.s8(cmd);
+  body.data.insert(body.data.end(), payload.begin(), payload.end());
+  return Bytes().record(selector | (frames << 6), body);
+}
+Bytes requestRecord(int8_t cmd, const Bytes& payload, int waits = 0) {
+  const int selector = FuzzCodes::selectorOf(FuzzCodes::kServerRequests, cmd);
+  Bytes body;
+  if (selector == FuzzCodes::kAnyCode) body.s8(cmd);
+  body.append(payload);
+  return Bytes().record(selector | (waits << 5), body);
+}
+
+// A session of the dev server's own, played on the shipped content as a client would: the hills'
+// fight, a trade and a duel with the server's player there, the tutorial again. What the client sent
+// becomes the server requests' seed and what the character was sent the host messages' seed, so both
+// reach the newest codes with records of their own, in the formats the server writes.
+struct PlayedSession {
+  Bytes requests, messages;
+};
+
+PlayedSession playSession(const ServerContent& content) {
+  PlayedSession out;
+  int64_t now = 1'700'000'000'000;
+  ServerWorld world(content, [&now] { return now; });
+  auto entry = world.enter(content.accounts.front().name);
+  if (!entry) return out;
+  const int me = entry->charId;
+  auto keep = [&](const ServerReply& r) {
+    for (const ServerOut& m : r.self) out.messages.append(hostRecord(m.cmd, m.payload));
+    for (const auto& [to, m] : r.others)
+      if (to == me) out.messages.append(hostRecord(m.cmd, m.payload));
+  };
+  keep(entry->reply);
+  auto ask = [&](int8_t cmd, const Bytes& payload, int waits = 0) {
+    out.requests.append(requestRecord(cmd, payload, waits));
+    now += int64_t{waits} * 3000;
+    HostReader r(payload.data);
+    try {
+      ServerReply rep = world.handle(me, cmd, r);
+      keep(rep);
+      return rep;
+    } catch (const HostReadError&) {
+      return ServerReply{};
+    }
+  };
+  auto control = [&](const std::string& words) {
+    out.requests.append(requestRecord(HostCmd::DEV_CONTROL, Bytes().str(words)));
+    auto res = world.control(me, words);
+    keep(res.out);
+    return res.out;
+  };
+  auto firstInt = [](const ServerReply& r, int8_t cmd) {
+    for (const ServerOut& m : r.self)
+      if (m.cmd == cmd && m.payload.size() >= 4) return int{HostReader(m.payload).readInt()};
+    return -1;
+  };
+  // To the hills by the village's west exit, and a fight with its first monster.
+  ask(HostCmd::CHAR_MOVE, Bytes().s16(20).s16(312));
+  ask(HostCmd::CHANGE_MAP, Bytes());
+  ask(HostCmd::FINISH_LOAD_MAP, Bytes());
+  // Beside the first monster of the hills, which then hits back.
+  const ServerMap& hills = content.maps.at(1);
+  if (!hills.monsters.empty()) ask(HostCmd::CHAR_MOVE, Bytes().s16(hills.monsters[0].x + 10).s16(hills.monsters[0].y));
+  for (int blow = 0; blow < 6; ++blow) {
+    ask(HostCmd::ATTACK, Bytes().s8(0).s8(0).s32(0), 1);
+    keep(world.step());
+  }
+  ask(HostCmd::PICK_ITEM, Bytes().s16(1));
+  ask(HostCmd::PLAYER_CHAT, Bytes().str("Chào cả nhà"));
+  // A trade with the hills' server player: its invitation accepted, an offer, both confirmations.
+  const int tradeInvitation = firstInt(control("invite trade"), HostCmd::INVITATION);
+  const int trade = firstInt(ask(HostCmd::INVITATION_ACCEPT, Bytes().s32(tradeInvitation)), HostCmd::TRADE_OPEN);
+  ServerReply offered = ask(HostCmd::TRADE_OFFER, Bytes().s32(trade).u8(1).s8(0).s32(1).s64(100));
+  int revision = 0;
+  for (const ServerOut& m : offered.self)
+    if (m.cmd == HostCmd::TRADE_OFFER && m.payload.size() >= 8) {
+      HostReader r(m.payload);
+      r.readInt();
+      revision = r.readInt();
+    }
+  ask(HostCmd::TRADE_CONFIRM, Bytes().s32(trade).s32(revision), 1);
+  keep(world.step());
+  ask(HostCmd::TRADE_CANCEL, Bytes().s32(trade));
+  // Another one, cancelled.
+  const int again = firstInt(control("invite trade"), HostCmd::INVITATION);
+  const int second = firstInt(ask(HostCmd::INVITATION_ACCEPT, Bytes().s32(again)), HostCmd::TRADE_OPEN);
+  ask(HostCmd::TRADE_CANCEL, Bytes().s32(second));
+  // A duel: challenged by the server player, then the player's own challenge, and blows at it.
+  const int duelInvitation = firstInt(control("invite duel"), HostCmd::INVITATION);
+  ask(HostCmd::INVITATION_ACCEPT, Bytes().s32(duelInvitation), 1);
+  int opponent = -1;
+  for (const ServerBot& b : content.bots)
+    if (b.map == 1) {
+      opponent = b.charId;
+      ask(HostCmd::CHAR_MOVE, Bytes().s16(b.route.front().first).s16(b.route.front().second));
+    }
+  ask(HostCmd::INVITE_SEND, Bytes().s8(1).s32(opponent));
+  for (int blow = 0; blow < 4; ++blow) {
+    ask(HostCmd::ATTACK, Bytes().s8(0).s8(1).s32(opponent), 1);
+    keep(world.step());
+  }
+  ask(HostCmd::INVITE_SEND, Bytes().s8(0).s32(opponent));
+  control("tutorial again");
+  control("captcha 0");
+  ask(HostCmd::CAPTCHA_ANSWER, Bytes().str("00000"));
+  ask(HostCmd::ATTACK, Bytes().s8(0).s8(0).s32(1));
+  return out;
+}
+
 // [SECTION] Host messages
 
 void hostTargets() {
-  // Selector low 4 bits: 0 login refused, 1 player, 2 money, 3 stats, 4 bag, 5 map information, 6 info,
-  // 7 position, 8 ground item removed, 9 VIP chat, 10 magic tree, 11 captcha, 12 control answer.
+  // Selector low 5 bits: the code of FuzzCodes::kHostMessages, 31 the code in the first payload byte.
   Target h("host_messages");
   std::string error;
   auto content = ServerContent::load(gSource + "/server/content", error);
@@ -163,15 +279,10 @@ void hostTargets() {
     ServerWorld world(*content, [] { return int64_t{1'700'000'000'000}; });
     if (auto entry = world.enter(content->accounts.front().name)) {
       Bytes b;
-      for (const auto& out : entry->reply.self) {
-        int selector = out.cmd == -30 ? 1 : out.cmd == -24 ? 5 : out.cmd == -34 ? 10 : 13;
-        Bytes payload;
-        if (selector == 13) payload.s8(out.cmd);
-        payload.data.insert(payload.data.end(), out.payload.begin(), out.payload.end());
-        b.record(selector, payload);
-      }
+      for (const auto& out : entry->reply.self) b.append(hostRecord(out.cmd, out.payload));
       h.seed("entry", b);
     }
+    h.seed("played", playSession(*content).messages);
   }
   Bytes rest;
   rest.record(0, Bytes().str("Sai mật khẩu"));
@@ -188,6 +299,12 @@ void hostTargets() {
   rest.record(11 | (2 << 6), Bytes().s8(1));
   rest.record(11, Bytes().s8(2));
   rest.record(12, Bytes().u8(1).str("đã làm"));
+  // What the played session below does not bring: a blow in a duel, one side's confirmation, a leave.
+  using FuzzCodes::kHostMessages, FuzzCodes::selectorOf;
+  rest.record(selectorOf(kHostMessages, HostCmd::PLAYER_HURT),
+              Bytes().s32(1001).s32(700).s32(1200).s32(100).s32(9001).s8(0));
+  rest.record(selectorOf(kHostMessages, HostCmd::TRADE_CONFIRM), Bytes().s32(1).s32(2).u8(1).u8(0));
+  rest.record(selectorOf(kHostMessages, HostCmd::PLAYER_LEAVE), Bytes().s32(9001));
   h.seed("every-message", rest);
   // A map whose tiles are cut short: the failure handler finishes the load.
   h.seed("map-cut", Bytes().record(5, Bytes().s16(1).s8(0).str("Bản đồ").s16(0).s16(10).s16(10).u8(2)));
@@ -223,9 +340,17 @@ void frameTargets() {
 Bytes request(int selector, const Bytes& payload) { return Bytes().record(selector, payload); }
 
 void serverTargets() {
-  // Selector low 4 bits: 0 login, 1 move, 2 pick, 3 change map, 4 map offline, 5 magic tree, 6 finish
-  // load, 7 item use, 8 map select, 9 transport, 10 zone, 11 welfare, 12 news, 13 claim; high bits wait.
+  // Selector low 5 bits: the request of FuzzCodes::kServerRequests, 31 the code in the first payload
+  // byte; the high 3 bits wait 3 s each.
   Target r("server_requests");
+  {
+    std::string error;
+    if (auto content = ServerContent::load(gSource + "/server/content", error))
+      r.seed("played", playSession(*content).requests);
+  }
+  using FuzzCodes::kServerRequests, FuzzCodes::selectorOf;
+  const int control15 = selectorOf(kServerRequests, HostCmd::DEV_CONTROL);
+  const int answer15 = selectorOf(kServerRequests, HostCmd::CAPTCHA_ANSWER);
   Bytes play;
   play.append(request(1, Bytes().s16(500).s16(312)));
   play.append(request(2, Bytes().s16(1)));
@@ -234,7 +359,7 @@ void serverTargets() {
   play.append(request(10, Bytes().s8(1)));
   play.append(request(11, Bytes()));
   play.append(request(13, Bytes().s32(0)));
-  play.append(request(13 | (15 << 4), Bytes().s32(1)));
+  play.append(request(13 | (7 << 5), Bytes().s32(1)));
   play.append(request(12, Bytes()));
   play.append(request(5, Bytes().s8(1)));
   play.append(request(6, Bytes()));
@@ -244,24 +369,24 @@ void serverTargets() {
   travel.append(request(3, Bytes()));
   travel.append(request(4, Bytes()));
   travel.append(request(8, Bytes().s8(0)));
-  travel.append(request(9 | (15 << 4), Bytes()));
+  travel.append(request(9 | (7 << 5), Bytes()));
   travel.append(request(0, Bytes().str("demo").str("x")));
-  travel.append(request(15, Bytes().s8(99).u8(1)));
+  travel.append(request(FuzzCodes::kAnyCode, Bytes().s8(99).u8(1)));
   r.seed("travel", travel);
   Bytes control;
   for (const char* words : {"where", "give 8 3", "transport 5 0", "captcha 0", "clan chat xin chào", "clan history 3",
                             "clan beans 2 5", "clan join Ông Khê", "boss", "kill", "inject 104 0000"})
-    control.append(request(15, Bytes().s8(-120).str(words)));
-  control.append(request(15, Bytes().s8(-15)));
+    control.append(request(control15, Bytes().str(words)));
+  control.append(request(selectorOf(kServerRequests, HostCmd::RETURN_HOME), Bytes()));
   r.seed("control", control);
   // A captcha set, answered wrong, with hostile texts and a cut payload, then with no captcha open.
   Bytes captcha;
-  captcha.append(request(15, Bytes().s8(-120).str("captcha 0")));
+  captcha.append(request(control15, Bytes().str("captcha 0")));
   for (const char* answer : {"00000", "", "12\n45", "\xff\xfe\x80", "99999999999999999999"})
-    captcha.append(request(15, Bytes().s8(-77).str(answer)));
-  captcha.append(request(15, Bytes().s8(-77).s16(40).raw("12")));
-  captcha.append(request(15, Bytes().s8(-120).str("captcha 2")));
-  captcha.append(request(15, Bytes().s8(-77).str("48213")));
+    captcha.append(request(answer15, Bytes().str(answer)));
+  captcha.append(request(answer15, Bytes().s16(40).raw("12")));
+  captcha.append(request(control15, Bytes().str("captcha 2")));
+  captcha.append(request(answer15, Bytes().str("48213")));
   r.seed("captcha", captcha);
 
   Target c("server_content");
