@@ -10,6 +10,7 @@
 
 #include "host/draw/HostGraphics.h"
 #include "host/sdl/SdlSystem.h"
+#include "host/sdl/SdlTint.h"
 #include "host/util/HostLog.h"
 
 namespace {
@@ -68,6 +69,8 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const SdlBackendConfig& config) {
   const bool software = SDL_GetRendererInfo(b->renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   b->images_ = std::make_unique<SdlImageLoader>(b->renderer_, std::move(root), b->zoom_, software);
   b->textCache_ = std::make_unique<SdlTextCache>(b->renderer_, *b->fonts_, config.textCacheEntries);
+  // Headless, the plain texts' pixels are read by drawTinted.
+  b->textCache_->useStreamingTextures(b->surface_ != nullptr);
   b->digits_ = std::make_unique<SdlDigitAtlas>(b->renderer_, *b->fonts_);
   b->clipPx_ = {0, 0, ow, oh};
   return b;
@@ -283,16 +286,15 @@ void SdlBackend::drawWhole(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect
     SDL_RenderCopy(renderer_, tex, &src, &dst);
 }
 
-bool SdlBackend::copyRows(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst, bool mirror) {
-  // Only unblended art of the surface's own format whose pixels can be reached: a copy of its rows
-  // is then exactly what the renderer would write, and the C library's copy is several times faster
-  // than the renderer's for the rows of the screen-wide backdrops.
+template <class Rows>
+bool SdlBackend::onSurface(SDL_Texture* tex, SDL_BlendMode mode, const SDL_Rect& src, const SDL_Rect& dst, bool mirror,
+                           Rows&& rows) {
   if (!surface_) return false;
   Uint32 format = 0;
   int access = 0;
-  SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+  SDL_BlendMode blend = SDL_BLENDMODE_INVALID;
   if (SDL_QueryTexture(tex, &format, &access, nullptr, nullptr) != 0 || access != SDL_TEXTUREACCESS_STREAMING ||
-      format != surface_->format->format || SDL_GetTextureBlendMode(tex, &blend) != 0 || blend != SDL_BLENDMODE_NONE)
+      format != surface_->format->format || SDL_GetTextureBlendMode(tex, &blend) != 0 || blend != mode)
     return false;
   SDL_Rect part;  // of the surface
   if (!SDL_IntersectRect(&dst, &clipPx_, &part)) return true;
@@ -309,21 +311,31 @@ bool SdlBackend::copyRows(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect&
     SDL_UnlockTexture(tex);
     return false;
   }
-  const size_t bytes = static_cast<size_t>(part.w) * 4;
-  for (int y = 0; y < part.h; ++y) {
-    const auto* in =
-        reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitch);
-    auto* outRow = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface_->pixels) +
-                                               static_cast<ptrdiff_t>(part.y + y) * surface_->pitch) +
-                   part.x;
-    if (mirror)
-      std::reverse_copy(in, in + part.w, outRow);
-    else
-      std::memcpy(outRow, in, bytes);
-  }
+  auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface_->pixels) +
+                                          static_cast<ptrdiff_t>(part.y) * surface_->pitch) +
+              part.x;
+  rows(static_cast<const uint32_t*>(pixels), pitch, out, surface_->pitch, part.w, part.h);
   SDL_UnlockSurface(surface_);
   SDL_UnlockTexture(tex);
   return true;
+}
+
+bool SdlBackend::copyRows(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst, bool mirror) {
+  // A copy of the rows of unblended art is exactly what the renderer would write, and the C library's
+  // copy is several times faster than the renderer's for the rows of the screen-wide backdrops.
+  return onSurface(tex, SDL_BLENDMODE_NONE, src, dst, mirror,
+                   [mirror](const uint32_t* in, int inPitch, uint32_t* out, int outPitch, int w, int h) {
+                     for (int y = 0; y < h; ++y) {
+                       const auto* from = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(in) +
+                                                                            static_cast<ptrdiff_t>(y) * inPitch);
+                       auto* to = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(out) +
+                                                              static_cast<ptrdiff_t>(y) * outPitch);
+                       if (mirror)
+                         std::reverse_copy(from, from + w, to);
+                       else
+                         std::memcpy(to, from, static_cast<size_t>(w) * 4);
+                     }
+                   });
 }
 
 void SdlBackend::region(const HostImage& img, int sx, int sy, int w, int h, int transform, int x, int y, int anchor,
@@ -366,6 +378,11 @@ void SdlBackend::region(const HostImage& img, int sx, int sy, int w, int h, int 
 }
 
 void SdlBackend::drawTinted(SDL_Texture* tex, const SDL_Rect& dst, uint32_t rgb) {
+  // Headless, a plain text is blended here with the renderer's arithmetic, several times faster.
+  if (SdlTint::applies(rgb) && onSurface(tex, SDL_BLENDMODE_BLEND, {0, 0, dst.w, dst.h}, dst, false,
+                                         [rgb](const uint32_t* in, int inPitch, uint32_t* out, int outPitch, int w,
+                                               int h) { SdlTint::blend(in, inPitch, out, outPitch, w, h, rgb); }))
+    return;
   SDL_SetTextureColorMod(tex, static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8), static_cast<Uint8>(rgb));
   SDL_RenderCopy(renderer_, tex, nullptr, &dst);
 }

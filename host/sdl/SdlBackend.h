@@ -104,6 +104,12 @@ class SdlBackend final : public RenderBackend {
   // A copy of src to the same-sized dst, mirrored or not; art with transparency by its pieces.
   void drawArt(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst, bool mirror);
   void drawWhole(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst, bool mirror);
+  // Headless: rows(in, inPitch, out, outPitch, w, h) over the part of dst within the clip, from tex's
+  // pixels of src (mirrored or not) to the surface's; false when tex is not a streaming texture of the
+  // surface's format in that blend mode (then nothing was drawn).
+  template <class Rows>
+  bool onSurface(SDL_Texture* tex, SDL_BlendMode mode, const SDL_Rect& src, const SDL_Rect& dst, bool mirror,
+                 Rows&& rows);
   // Headless: an unblended copy done on the surface itself; false when tex is not one it can copy.
   bool copyRows(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst, bool mirror);
   void blendFill(const SDL_Rect& r, uint32_t rgb, Uint8 a);  // headless: a < 255 over the surface

@@ -89,7 +89,15 @@ const SdlTextCache::Entry* SdlTextCache::get(int face, std::string_view text) {
 
   Entry e;
   if (SDL_Surface* surface = render(font, text)) {
-    e.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    if (streaming_) {
+      e.texture =
+          SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, surface->w, surface->h);
+      if (e.texture && SDL_UpdateTexture(e.texture, nullptr, surface->pixels, surface->pitch) != 0) {
+        SDL_DestroyTexture(e.texture);
+        e.texture = nullptr;
+      }
+    }
+    if (!e.texture) e.texture = SDL_CreateTextureFromSurface(renderer_, surface);
     if (e.texture) {
       ++stats_.texturesCreated;
       SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);

@@ -48,6 +48,8 @@ class SdlTextCache {
   const Entry* getStyled(int face, std::string_view text, uint32_t fillRgb, std::optional<uint32_t> shadowRgb,
                          std::optional<uint32_t> borderRgb, int offset);
   void clear();
+  // Plain texts made from now on as streaming ARGB8888 textures, whose pixels a software backend reads.
+  void useStreamingTextures(bool on) { streaming_ = on; }
 
   // A copy of a rendered text's glyphs, (dx, dy) px from where the text is drawn, in one colour.
   struct Layer {
@@ -88,4 +90,5 @@ class SdlTextCache {
   std::string terminated_;     // scratch of render: the text as the faces draw it, terminated
   std::vector<float> layers_;  // scratch of getStyled: premultiplied RGBA
   Stats stats_;
+  bool streaming_ = false;  // set by useStreamingTextures
 };
