@@ -12,6 +12,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <random>
 #include <sstream>
 
@@ -68,6 +69,17 @@ std::string contentDir() {
   return share.empty() ? std::string(TORVANE_SERVER_CONTENT_DIR) : (share / "content").string();
 }
 
+struct LoadedServerContent {
+  std::optional<ServerContent> content;
+  std::string error;  // why there is none
+};
+
+LoadedServerContent readServerContent() {
+  LoadedServerContent out;
+  out.content = ServerContent::load(contentDir(), out.error);
+  return out;
+}
+
 }  // namespace
 
 // [SECTION] Parts of a running client
@@ -83,6 +95,8 @@ struct ClientApp::Impl {
     std::unique_ptr<GameServer> server;
   };
   std::vector<Embedded> servers;  // the embedded dev servers, when no --server was given
+  // Their content, read on a thread of its own while the renderer and the client's content start.
+  std::future<LoadedServerContent> serverContent;
   std::unique_ptr<HostTcpConnection> connection;
   std::unique_ptr<HostSessionFlow> session;  // after the connection it drives, so it goes first
   std::string account, password;
@@ -282,16 +296,13 @@ bool ClientApp::startEmbeddedServers(std::string& error) {
   // at the login).
   const std::string hash = ServerPassword::hash(s.password, ServerPassword::Strength::Minimum);
   // Read once: every embedded server plays the same content, each on a copy of its own.
-  std::optional<ServerContent> content;
+  LoadedServerContent loaded = s.serverContent.valid() ? s.serverContent.get() : readServerContent();
+  std::optional<ServerContent>& content = loaded.content;
   for (size_t i = 0; i < HostServerList::addresses.size() && s.servers.size() < kEmbeddedServers; ++i) {
     if (HostServerList::addresses[i] != "127.0.0.1") continue;
     if (!content) {
-      std::string contentError;
-      content = ServerContent::load(contentDir(), contentError);
-      if (!content) {
-        error = "dev server content not loaded: " + contentError;
-        return false;
-      }
+      error = "dev server content not loaded: " + loaded.error;
+      return false;
     }
     ServerOptions so;
     so.threads = 1;
@@ -378,6 +389,9 @@ bool ClientApp::setUp(std::string& error) {
   Impl& s = *impl_;
   // The window's settings fill what the command line left open; a headless run is the script's.
   if (!options_.headless) ClientSettings::install(options_);
+  // The embedded servers' content is read meanwhile: it reads its own files and nothing the
+  // renderer, the fonts or the client's content touch.
+  if (options_.server.empty() && !s.replay) s.serverContent = std::async(std::launch::async, readServerContent);
   if (!setUpBackend(error)) return false;
   setUpContent();
   s.account = options_.account;
