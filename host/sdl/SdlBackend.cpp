@@ -1,14 +1,16 @@
 // SdlBackend: creation, drawing with anchors, transforms, clip and zoom, text and screenshots.
 #include "host/sdl/SdlBackend.h"
 
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "host/draw/HostGraphics.h"
+#include "host/draw/HostPng.h"
 #include "host/sdl/SdlSystem.h"
 #include "host/sdl/SdlTint.h"
 #include "host/util/HostLog.h"
@@ -431,22 +433,50 @@ void SdlBackend::icon(int iconId, int x, int y, int transform, int anchor) {
 }
 
 // [SECTION] Frames out
+namespace {
+
+// The frame as an RGB PNG file; false when the file cannot be written.
+bool writePng(SDL_Surface* frame, const std::string& file) {
+  SDL_Surface* argb = frame->format->format == SDL_PIXELFORMAT_ARGB8888
+                          ? frame
+                          : SDL_ConvertSurfaceFormat(frame, SDL_PIXELFORMAT_ARGB8888, 0);
+  if (!argb) return false;
+  std::vector<uint8_t> rgb(size_t(argb->w) * size_t(argb->h) * 3);
+  for (int y = 0; y < argb->h; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) +
+                                                        static_cast<ptrdiff_t>(y) * argb->pitch);
+    uint8_t* out = rgb.data() + size_t(y) * size_t(argb->w) * 3;
+    for (int x = 0; x < argb->w; ++x, out += 3)
+      out[0] = static_cast<uint8_t>(row[x] >> 16), out[1] = static_cast<uint8_t>(row[x] >> 8),
+      out[2] = static_cast<uint8_t>(row[x]);
+  }
+  const int w = argb->w, h = argb->h;
+  if (argb != frame) SDL_FreeSurface(argb);
+  const std::vector<uint8_t> png = HostPng::encodeRgb(rgb.data(), w, h, size_t(w) * 3);
+  std::FILE* f = png.empty() ? nullptr : std::fopen(file.c_str(), "wb");
+  if (!f) return false;
+  const bool written = std::fwrite(png.data(), 1, png.size(), f) == png.size();
+  return std::fclose(f) == 0 && written;
+}
+
+}  // namespace
+
 bool SdlBackend::savePng(const std::string& file) {
   bool ok = false;
   if (surface_) {
     SDL_RenderFlush(renderer_);
-    ok = IMG_SavePNG(surface_, file.c_str()) == 0;
+    ok = writePng(surface_, file);
   } else {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (shot) {
       ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0 &&
-           IMG_SavePNG(shot, file.c_str()) == 0;
+           writePng(shot, file);
       SDL_FreeSurface(shot);
     }
   }
-  if (!ok) HostLog::error("screenshot " + file + " not saved: " + SDL_GetError());
+  if (!ok) HostLog::error("screenshot " + file + " not saved");
   return ok;
 }
 

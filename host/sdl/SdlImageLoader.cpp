@@ -1,7 +1,5 @@
-// SdlImageLoader: path resolution and PNG loading through SDL_image.
+// SdlImageLoader: path resolution, PNG files decoded by HostPng, and textures made of them.
 #include "host/sdl/SdlImageLoader.h"
-
-#include <SDL_image.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/draw/HostPng.h"
 #include "host/util/HostFileBytes.h"
 #include "host/util/HostLog.h"
 
@@ -75,6 +74,14 @@ SDL_Surface* argbOf(SDL_Surface* s, SDL_Surface*& converted) {
   else
     converted = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
   return converted;
+}
+
+// The decoded pixels as a surface in the decoder's layout (R, G, B, A bytes, or R, G, B), over the
+// image's own buffer, which must outlive it; nullptr when out of memory.
+SDL_Surface* surfaceOver(HostPng::Image& img) {
+  return SDL_CreateRGBSurfaceWithFormatFrom(img.pixels.data(), img.width, img.height, img.alpha ? 32 : 24,
+                                            img.width * (img.alpha ? 4 : 3),
+                                            img.alpha ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24);
 }
 
 constexpr size_t kMaxImageBytes = size_t{64} << 20;  // far above any art; a larger file is not read
@@ -171,12 +178,13 @@ bool SdlImageLoader::load(std::string_view path, HostImage& out) {
   std::string file = resolve(path);
   if (file.empty()) return fail("not a resource path");
   if (!renderer_) return fail("no renderer");
-  // The whole file in one read: the decoder reads a file through many small reads and seeks.
   std::vector<uint8_t> bytes;
   if (!HostFileBytes::read(file, bytes, kMaxImageBytes)) return fail("cannot read " + file);
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  SDL_Surface* surface = rw ? IMG_Load_RW(rw, 1) : nullptr;
-  if (!surface) return fail("cannot load " + file + ": " + IMG_GetError());
+  HostPng::Image img;
+  std::string why;
+  if (!HostPng::decode(bytes.data(), bytes.size(), img, why)) return fail("cannot load " + file + ": " + why);
+  SDL_Surface* surface = surfaceOver(img);
+  if (!surface) return fail("cannot load " + file + ": " + SDL_GetError());
   const bool opaque = isOpaque(surface);
   SDL_Surface* argb = nullptr;  // made by argbOf when needed
   auto release = [&] {

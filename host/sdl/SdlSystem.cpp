@@ -2,7 +2,6 @@
 #include "host/sdl/SdlSystem.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <string>
@@ -20,15 +19,10 @@ bool SdlSystem::acquire(bool video) {
       SDL_Quit();
       return false;
     }
-    if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) {
-      // Without PNG support every image is missing; the game still runs and draws its fills and text.
-      HostLog::error(std::string("SDL_image has no PNG support: ") + IMG_GetError());
-    }
   }
   if (video && videoUsers_ == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     HostLog::error(std::string("SDL video could not start: ") + SDL_GetError());
     if (users_ == 0) {
-      IMG_Quit();
       TTF_Quit();
       SDL_Quit();
     }
@@ -43,7 +37,6 @@ void SdlSystem::release(bool video) {
   if (users_ == 0) return;
   if (video && videoUsers_ > 0 && --videoUsers_ == 0) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   if (--users_ == 0) {
-    IMG_Quit();
     TTF_Quit();
     SDL_Quit();
   }

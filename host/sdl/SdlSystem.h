@@ -1,4 +1,4 @@
-// SdlSystem: start and stop of SDL, SDL_ttf and SDL_image, shared by every backend of the process.
+// SdlSystem: start and stop of SDL and SDL_ttf, shared by every backend of the process.
 #pragma once
 
 class SdlSystem {
