@@ -329,11 +329,12 @@ TEST_F(Socket, LostServerIsReportedAndAfterItsRestartTheClientReconnectsToTheSav
   o.port = port;
   TestServer second(content(), o);
   c.reconnect();
+  // onConnected runs in the update after the network thread connected: wait for it, not for the state.
   ASSERT_TRUE(waitUntil([&] {
     c.update();
-    return c.isConnected();
+    return connected == 2;
   }));
-  EXPECT_EQ(connected, 2);
+  EXPECT_TRUE(c.isConnected());
   rec.clear();
   login(c);
   auto tabs = welfareAfter(c, *intMessage(HostCmd::CLAIM, 0));
