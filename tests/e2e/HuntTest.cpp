@@ -8,6 +8,7 @@
 #include <set>
 
 #include "ServerPlaySupport.h"
+#include "host/HostHooks.h"
 #include "host/game/HostGameScreen.h"
 #include "host/game/HostItem.h"
 #include "host/game/HostTileMap.h"
@@ -215,14 +216,23 @@ TEST_F(Hunt, ACaptchaAnsweredWrongThenRightHoldsTheHunterMeanwhile) {
   ASSERT_FALSE(HostMobHunter::skills.empty());
   const HostMonster& mob = HostGameScreen::monsters.front();
   const size_t hurtAt = messages("recv", -63).size();
+  // The refusals are caught as they come (info lines leave the screen); reading the trace every frame
+  // would cost more than the frames.
+  int refusals = 0;
+  auto previousFilter = HostHooks::table().topInfoFilter;
+  HostHooks::table().topInfoFilter = [&refusals, previousFilter](const std::string& text) {
+    refusals += text == "Hãy nhập mã xác nhận trước";
+    if (previousFilter) previousFilter(text);
+  };
   HostMobHunter::attack({false, mob.mobId, mob.x, mob.y}, HostMobHunter::skills.front().templateId);
   HostRequests::instance().pickItem(1);
-  ASSERT_TRUE(
-      framesUntil([&] { return messages("send", -20).size() > picksAt && textIn("Hãy nhập mã xác nhận trước"); }, 300))
-      << "no refusal came";
+  const bool refused = framesUntil([&] { return refusals >= 2; }, 300);
+  HostHooks::table().topInfoFilter = previousFilter;
+  ASSERT_TRUE(refused) << "the attack and the pick-up were not both refused";
   ASSERT_EQ(play("frames 30\n"), "");
   EXPECT_EQ(messages("recv", -63).size(), hurtAt) << "no monster was hurt";
   const size_t sentPicks = messages("send", -20).size();
+  ASSERT_EQ(sentPicks, picksAt + 1);
 
   // A slip mended with Backspace, then the answer of the new picture: solved, the creature leaves.
   const std::string answer = answerFor(HostGameScreen::captchaImage);
@@ -237,6 +247,10 @@ TEST_F(Hunt, ACaptchaAnsweredWrongThenRightHoldsTheHunterMeanwhile) {
   ASSERT_TRUE(
       framesUntil([&] { return attacks().size() > botAttacks || messages("send", -20).size() > sentPicks; }, 60 * 30))
       << "the hunt goes on";
-  ASSERT_TRUE(framesUntil([&] { return messages("recv", -63).size() > hurtAt; }, 60 * 30))
-      << "and the server takes its blows again";
+  bool hurt = false;
+  for (int i = 0; i < 30 && !hurt; ++i) {
+    ASSERT_EQ(play("frames 60\n"), "");
+    hurt = messages("recv", -63).size() > hurtAt;
+  }
+  EXPECT_TRUE(hurt) << "and the server takes its blows again";
 }

@@ -338,16 +338,17 @@ class TripPlay : public ProxyPlay {
 
 }  // namespace
 
-// A slow server: the journey's requests reach it 7 s late, while the village's server player walks
+// A slow server: the journey's requests reach it 6 s late, while the village's server player walks
 // and its moves keep coming. The journey once took those bytes for an answer, asked the change again
 // at 5 s, and the server took both: the second from the hills' own west exit, on to the forest.
 TEST_F(ProxyPlay, ASlowServerThatSendsOtherBytesMeanwhileGetsTheJourneysMapChangeOnce) {
   ASSERT_EQ(play("frames 2\n"), "");
   ASSERT_EQ(me().map, 0);
-  proxy->setDelay(Dir::Up, 7000);
+  proxy->setDelay(Dir::Up, 6000);
   HostMapTravel::startRunToMap(1);
   ASSERT_TRUE(framesUntil([] { return !HostMapTravel::flags.isXmapRunning; }, 60 * 60)) << "the journey ran on";
-  ASSERT_EQ(play("frames 600\n"), "");  // more than the delay: whatever else was asked has arrived
+  // Long enough for a change asked at 5 s to have reached the server 6 s later.
+  ASSERT_EQ(play("frames 330\n"), "");
   const auto sent = messages("send", HostCmd::CHANGE_MAP);
   ASSERT_EQ(sent.size(), 1u) << "asked once";
   EXPECT_EQ(proxy->framesPassed(Dir::Up, HostCmd::CHANGE_MAP), 1);
