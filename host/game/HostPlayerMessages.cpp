@@ -52,6 +52,7 @@ void HostPlayerMessages::onEnter(HostMessage& msg) {
   c.hp = r.readInt();
   c.hpMax = std::max(1, r.readInt());
   c.clan = r.readUTF();
+  c.saying.reserve(kSayRoom);  // so the lines it says later take no new buffer
   if (HostCharacter* me = HostCharacter::me(); me && me->charId == c.charId) return;
   if (HostCharacter* known = find(c.charId))
     *known = std::move(c);
@@ -82,10 +83,14 @@ void HostPlayerMessages::onLeave(HostMessage& msg) {
 void HostPlayerMessages::onChat(HostMessage& msg) {
   HostReader& r = msg.reader();
   int charId = r.readInt();
-  std::string text = r.readUTF();
+  // Read into a buffer kept for it and copied into the speaker's own: a new line of a player in view
+  // allocates only while those buffers grow.
+  static std::string text;
+  if (text.capacity() < kSayRoom) text.reserve(kSayRoom);
+  r.readUTF(text);
   HostCharacter* c = find(charId);
   if (!c || text.empty()) return;
-  c->saying = std::move(text);
+  c->saying.assign(text);
   c->sayUntilMs = HostClock::nowMillis() + kSayMs;
   c->sayWidth = std::min(kSayMaxWidth, HostFont::boldDark.widthOf(c->saying));
 }

@@ -27,4 +27,5 @@ class HostPlayerMessages {
 
   static constexpr int kSayMs = 5000;       // how long a bubble stays
   static constexpr int kSayMaxWidth = 180;  // px of its text at most
+  static constexpr size_t kSayRoom = 160;   // bytes a player's line is given when the player comes
 };

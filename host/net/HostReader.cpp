@@ -48,12 +48,18 @@ int64_t HostReader::readLong() {
 }
 
 std::string HostReader::readUTF() {
+  std::string out;
+  readUTF(out);
+  return out;
+}
+
+void HostReader::readUTF(std::string& out) {
   int16_t n = readShort();
   if (n < 0)
     throw HostReadError("negative text length " + std::to_string(n) + " at offset " + std::to_string(pos_ - 2));
   const uint8_t* p = take(static_cast<size_t>(n), "text");
   std::string_view raw(reinterpret_cast<const char*>(p), static_cast<size_t>(n));
-  return HostText::sanitizeUtf8(raw);
+  HostText::sanitizeUtf8(raw, out);
 }
 
 void HostReader::skip(size_t n) { take(n, "skip"); }

@@ -27,6 +27,8 @@ class HostReader {
   // Signed 16-bit byte count, then that many bytes of UTF-8. A negative count is an error; invalid
   // UTF-8 comes back with U+FFFD in place of each bad sequence.
   std::string readUTF();
+  // The same into out, which keeps its buffer.
+  void readUTF(std::string& out);
   // Skips n bytes (throws when fewer are left).
   void skip(size_t n);
   // Before a loop over count records of at least minRecordBytes each: throws when the bytes left

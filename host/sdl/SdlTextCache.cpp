@@ -172,7 +172,11 @@ SDL_Surface* SdlTextCache::compose(SDL_Surface* glyphs, const Layer* layers, int
   // Accumulated with premultiplied colour, so the result is the same over any background.
   const int gw = glyphs->w, gh = glyphs->h;
   SDL_Surface* composed = nullptr;
-  scratch.assign(static_cast<size_t>(W) * static_cast<size_t>(H) * 4, 0.0f);
+  const size_t floats = static_cast<size_t>(W) * static_cast<size_t>(H) * 4;
+  // Room for a text somewhat wider than the widest so far, so a line that grows by a character (a
+  // time that passes to two digits) takes no new buffer.
+  if (scratch.capacity() < floats) scratch.reserve(floats + floats / 2);
+  scratch.assign(floats, 0.0f);
   if (SDL_LockSurface(glyphs) == 0) {
     for (int i = 0; i < n; ++i) {
       const Layer& l = layers[i];

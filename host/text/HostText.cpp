@@ -68,8 +68,20 @@ std::string toLower(std::string_view s) {
 bool isWhiteSpace(char32_t c) {
   // The White_Space property: what the managed runtimes' Trim removes.
   switch (c) {
-    case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x20: case 0x85: case 0xA0:
-    case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
+    case 0x09:
+    case 0x0A:
+    case 0x0B:
+    case 0x0C:
+    case 0x0D:
+    case 0x20:
+    case 0x85:
+    case 0xA0:
+    case 0x1680:
+    case 0x2028:
+    case 0x2029:
+    case 0x202F:
+    case 0x205F:
+    case 0x3000:
       return true;
     default:
       return c >= 0x2000 && c <= 0x200A;
@@ -141,8 +153,17 @@ bool isValidUtf8(std::string_view s) {
 }
 
 std::string sanitizeUtf8(std::string_view s) {
-  if (isValidUtf8(s)) return std::string(s);
   std::string out;
+  sanitizeUtf8(s, out);
+  return out;
+}
+
+void sanitizeUtf8(std::string_view s, std::string& out) {
+  if (isValidUtf8(s)) {
+    out.assign(s);
+    return;
+  }
+  out.clear();
   out.reserve(s.size() + 8);
   for (size_t i = 0; i < s.size();) {
     utf8proc_int32_t cp = 0;
@@ -155,7 +176,6 @@ std::string sanitizeUtf8(std::string_view s) {
       i += static_cast<size_t>(n);
     }
   }
-  return out;
 }
 
 }  // namespace HostText

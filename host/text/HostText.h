@@ -25,6 +25,8 @@ std::string replaceAll(std::string_view s, std::string_view from, std::string_vi
 std::vector<std::string> split(std::string_view s, std::string_view sep);
 // Valid UTF-8 with every invalid sequence replaced by U+FFFD.
 std::string sanitizeUtf8(std::string_view s);
+// The same into out, which keeps its buffer: a text read again and again allocates only while it grows.
+void sanitizeUtf8(std::string_view s, std::string& out);
 bool isValidUtf8(std::string_view s);
 
 // Decodes the code point at byte offset i (valid UTF-8 expected); returns its byte length in len.

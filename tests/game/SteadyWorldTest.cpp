@@ -2,6 +2,7 @@
 // map line is built when the map changes, and only what is on screen is visited. Counted with a
 // replaced global operator new, in a process of its own.
 #include "host/draw/HostGraphics.h"
+#include "host/game/HostPlayerMessages.h"
 #include "host/ui/HostBagPage.h"
 #include "host/ui/HostChat.h"
 #include "host/ui/HostPanelPages.h"
@@ -53,6 +54,37 @@ TEST(SteadyWorld, TheOpenBagPageAllocatesNothing) {
   host.panel.setTypeMain();
   host.panel.show();
   EXPECT_EQ(host.allocationsOver(60), 0);
+}
+
+// A player in view speaks again and again (the server's players do every few seconds): each new line
+// is read into buffers kept for it, so once they have held as long a line, a line and the frames
+// that show it allocate nothing.
+TEST(SteadyWorld, ANewLineOfAPlayerInViewAllocatesNothing) {
+  SteadyHost host;
+  HostCharacter other;
+  other.charId = 77, other.name = "Nắng Sớm", other.x = 420, other.y = GameHost::kGroundY;
+  HostGameScreen::charsInMap = {other};
+  ++HostGameScreen::charsStamp;
+  std::vector<HostMessagePtr> lines;
+  for (int i = 0; i < 4; ++i) {
+    lines.push_back(std::make_unique<HostMessage>(HostCmd::PLAYER_CHAT));
+    lines.back()->writer().writeInt(77);
+    lines.back()->writer().writeUTF("Ai đi săn Nấm Độc với mình không? Lần " + std::to_string(10 + i));
+    lines.back()->rewind();
+  }
+  HostPlayerMessages::onChat(*lines[0]);
+  host.frames(2);
+  uint64_t allocations = 0;
+  {
+    AllocationCounter::Scope heap;
+    for (size_t i = 1; i < lines.size(); ++i) {
+      HostPlayerMessages::onChat(*lines[i]);
+      HostCanvas::frame(host.quiet);
+    }
+    allocations = heap.read().count;
+  }
+  EXPECT_EQ(HostGameScreen::charsInMap[0].saying, "Ai đi săn Nấm Độc với mình không? Lần 13");
+  EXPECT_EQ(allocations, 0u);
 }
 
 }  // namespace
