@@ -29,5 +29,5 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 # The Debian runtime packages of the libraries the programs link and the fonts they draw with.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libc6, libstdc++6, libsdl2-2.0-0, libsdl2-ttf-2.0-0, zlib1g, libutf8proc2, libspdlog1.10, libfmt9, libsodium23, fonts-dejavu-core")
+    "libc6, libstdc++6, libsdl2-2.0-0, libsdl2-ttf-2.0-0, zlib1g, libpng16-16, libutf8proc2, libspdlog1.10, libfmt9, libsodium23, fonts-dejavu-core")
 include(CPack)

@@ -15,9 +15,11 @@
 
 #include "fuzz/FuzzCodes.h"
 #include "fuzz/FuzzSupport.h"
+#include "host/draw/HostPng.h"
 #include "host/net/HostFrame.h"
 #include "server/ServerWorld.h"
 #include "tests/support/ContentNames.h"
+#include "tests/support/PngFiles.h"
 
 namespace fs = std::filesystem;
 using json = nlohmann::json;
@@ -467,6 +469,34 @@ void textTargets() {
   s.text("error", "frames\r\ntap 1\n");
 }
 
+// Small PNG files of the kinds art and mods use and the rarer ones: palette with transparency, grey
+// at a low and at 16 bits, interlaced RGBA, and a frame as the screenshot writer makes it.
+void pngTarget() {
+  Target p("png");
+  auto save = [&p](const std::string& name, const std::vector<uint8_t>& file) {
+    Bytes b;
+    b.data = file;
+    p.seed(name, b);
+  };
+  using PngFiles::Kind;
+  auto value = [](unsigned top) {
+    return [top](int x, int y, int s) { return unsigned(x * 7 + y * 3 + s * 5) % (top + 1); };
+  };
+  const std::vector<uint8_t> palette = PngFiles::chunkBytes("PLTE", {10, 20, 30, 200, 100, 50, 0, 255, 0, 9, 9, 9});
+  std::vector<uint8_t> paletteAlpha = palette;
+  const std::vector<uint8_t> trns = PngFiles::chunkBytes("tRNS", {0, 128});
+  paletteAlpha.insert(paletteAlpha.end(), trns.begin(), trns.end());
+  save("palette-alpha", PngFiles::makePng(Kind("palette", 3, 2, false, paletteAlpha), 5, 4, value(3)));
+  save("grey-2", PngFiles::makePng(Kind("grey", 0, 2), 6, 3, value(3)));
+  save("grey-16", PngFiles::makePng(Kind("grey", 0, 16), 3, 3, value(65535)));
+  save("grey-alpha", PngFiles::makePng(Kind("grey alpha", 4, 8), 4, 4, value(255)));
+  save("rgba-interlaced", PngFiles::makePng(Kind("RGBA", 6, 8, true), 9, 9, value(255)));
+  save("rgb-16", PngFiles::makePng(Kind("RGB", 2, 16), 3, 2, value(65535)));
+  std::vector<uint8_t> frame(8 * 6 * 3);
+  for (size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<uint8_t>(i / 9 * 40);
+  save("frame", HostPng::encodeRgb(frame.data(), 8, 6, 8 * 3));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -482,5 +512,6 @@ int main(int argc, char** argv) {
   frameTargets();
   serverTargets();
   textTargets();
+  pngTarget();
   return 0;
 }

@@ -8,7 +8,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libimgui-dev
   libutf8proc-dev libspdlog-dev libfmt-dev libcli11-dev nlohmann-json3-dev libasio-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev librsvg2-bin fonts-dejavu-core
-  libsodium-dev zlib1g-dev
+  libsodium-dev zlib1g-dev libpng-dev
   clang-14 libclang-rt-14-dev
 )
 

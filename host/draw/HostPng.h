@@ -1,4 +1,4 @@
-// HostPng: PNG files read into 8-bit RGB or RGBA pixels and written from RGB pixels, on zlib alone.
+// HostPng: PNG files read into 8-bit RGB or RGBA pixels and written from RGB pixels, through libpng.
 // Every kind of the format is read (grey, grey with alpha, RGB, RGBA, palette; 1 to 16 bits; Adam7
 // interlacing; tRNS); 16-bit samples keep their high byte. A file that breaks the format (bad
 // signature, chunk or checksum, a missing or short image, an unknown critical chunk, a size past the
@@ -23,6 +23,7 @@ class HostPng {
 
   // False, with error set and out left empty, when the bytes are not a PNG image this can show.
   static bool decode(const uint8_t* data, size_t size, Image& out, std::string& error);
-  // A PNG file of 8-bit RGB rows (3 bytes a pixel, pitch bytes from one row to the next).
+  // A PNG file of 8-bit RGB rows (3 bytes a pixel, pitch bytes from one row to the next); empty when
+  // none can be written (no pixels, a side past the format, no memory).
   static std::vector<uint8_t> encodeRgb(const uint8_t* rgb, int width, int height, size_t pitch);
 };

@@ -30,7 +30,7 @@ test -s "$work/shots/installed.png" || { echo "no screenshot"; exit 1; }
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/package" > "$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; exit 1; }
 deb=$(ls "$work"/package/torvane_*.deb)
 dpkg-deb --info "$deb" > "$work/info.txt"
-for dep in libsdl2-2.0-0 libsdl2-ttf-2.0-0 zlib1g libutf8proc2 libsodium23 fonts-dejavu-core; do
+for dep in libsdl2-2.0-0 libsdl2-ttf-2.0-0 zlib1g libpng16-16 libutf8proc2 libsodium23 fonts-dejavu-core; do
   grep -q "Depends:.*$dep" "$work/info.txt" || { echo "the package does not depend on $dep"; cat "$work/info.txt"; exit 1; }
 done
 dpkg-deb --contents "$deb" | grep -q './usr/bin/torvane$' || { echo "the package has no /usr/bin/torvane"; exit 1; }
