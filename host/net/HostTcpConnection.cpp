@@ -282,6 +282,9 @@ bool HostTcpConnection::send(const HostMessage& msg) {
     return false;
   }
   const size_t frameBytes = HostFrame::kHeaderSize + msg.payload().size();
+  // The bytes in so far, read before the network thread can see the message: its answer may come back
+  // before this call returns, and a count read after that answer would wait for a byte already here.
+  const uint64_t in = impl_->bytesIn.load();
   {
     std::lock_guard lock(impl_->m);
     Impl& q = *impl_;
@@ -307,7 +310,6 @@ bool HostTcpConnection::send(const HostMessage& msg) {
   const auto& unawaited = options_.unawaitedCommands;
   if (options_.stallTimeoutMs > 0 && std::find(unawaited.begin(), unawaited.end(), msg.command()) == unawaited.end()) {
     // A wait already answered by a byte starts over with this request.
-    uint64_t in = impl_->bytesIn.load();
     if (awaitingSinceMs_ == 0 || in != bytesInAtWait_) {
       awaitingSinceMs_ = HostClock::nowMillis();
       bytesInAtWait_ = in;
